@@ -1,0 +1,23 @@
+#pragma once
+// Input scripts: JSON lines, each with "t" (elapsed seconds) and one action. They drive headless
+// runs and replay what a player did in the window.
+#include <string>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace app {
+
+struct ScriptAction {
+  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, Call, FrameTime };
+  Kind kind;
+  double t = 0;
+  engine::Value data;  // the line as read
+  int line = 0;
+};
+
+// False with `error` ("FILE:LINE: ...") at the first bad line.
+bool readInputScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
+bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// One run of the game: the engine with every module's system, the preference store, the assets
+// and the scene list. Shared by the window, headless and screenshot modes.
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "options.h"
+
+namespace engine {
+class PreferenceStore;
+class InputState;
+}
+
+namespace app {
+
+class Session {
+ public:
+  // Headless sessions use the null audio backend and draw nothing.
+  Session(const Options& options, bool headless);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  engine::Engine& engine() { return *engine_; }
+  engine::InputState& input();
+  engine::PreferenceStore& preferences();
+
+  // Systems that a mode adds (the renderer); not owned; they run after the session's own.
+  void addSystem(engine::System* system);
+  // The scene named by --scene, or the first scene of the build. False when it cannot be loaded.
+  bool loadInitialScene();
+  void step(double frameSeconds);
+
+ private:
+  struct Systems;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<Systems> systems_;
+  const Options options_;
+};
+
+}  // namespace app

@@ -1,0 +1,107 @@
+#include "engine/camera/camera.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+void Camera::describe(Fields<Camera>& f) {
+  f.field("isMain", &Camera::isMain)
+      .field("orthographic", &Camera::orthographic)
+      .field("fieldOfView", &Camera::fieldOfView)
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("viewport", &Camera::viewport)
+      .field("depth", &Camera::depth)
+      .field("background", &Camera::background)
+      .field("clearColor", &Camera::clearColor)
+      .field("targetTexture", &Camera::targetTexture);
+}
+
+void registerCameraComponents() { registry().add<Camera>("Camera"); }
+
+Camera* Camera::main() {
+  for (Camera* c : World::current().findAllComponents<Camera>())
+    if (c->isMain && c->enabled()) return c;
+  return nullptr;
+}
+
+Vec4 Camera::pixelRect() const {
+  const Engine* e = Engine::currentOrNull();
+  const float w = e ? static_cast<float>(e->screenWidth()) : 1280.0f;
+  const float h = e ? static_cast<float>(e->screenHeight()) : 720.0f;
+  return {viewport.x * w, viewport.y * h, std::max(1.0f, viewport.z * w), std::max(1.0f, viewport.w * h)};
+}
+
+float Camera::aspect() const {
+  const Vec4 r = pixelRect();
+  return r.z / r.w;
+}
+
+Mat4 Camera::view() const {
+  const Object& o = object();
+  const Mat4 world = glm::translate(Mat4(1), o.position()) * glm::mat4_cast(o.rotation());
+  return glm::inverse(world);
+}
+
+Mat4 Camera::projection() const {
+  if (orthographic) {
+    const float h = orthographicSize, w = orthographicSize * aspect();
+    return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
+  }
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+}
+
+Ray Camera::screenPointToRay(Vec2 p) const {
+  const Vec4 r = pixelRect();
+  const float nx = (p.x - r.x) / r.z * 2 - 1;
+  const float ny = (p.y - r.y) / r.w * 2 - 1;
+  const Object& o = object();
+  const Quat rot = o.rotation();
+  if (orthographic) {
+    const Vec3 local(nx * orthographicSize * aspect(), ny * orthographicSize, nearClip);
+    return {o.position() + rot * local, glm::normalize(rot * kWorldForward)};
+  }
+  const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const Vec3 dir = glm::normalize(rot * Vec3(nx * t * aspect(), ny * t, 1));
+  const float cosine = glm::dot(dir, rot * kWorldForward);
+  return {o.position() + dir * (nearClip / cosine), dir};
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+  const Object& o = object();
+  const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
+  const Vec4 r = pixelRect();
+  float nx, ny;
+  if (orthographic) {
+    nx = local.x / (orthographicSize * aspect());
+    ny = local.y / orthographicSize;
+  } else {
+    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
+    nx = local.x / (z * t * aspect());
+    ny = local.y / (z * t);
+  }
+  return {r.x + (nx + 1) * 0.5f * r.z, r.y + (ny + 1) * 0.5f * r.w, local.z};
+}
+
+Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
+  const Vec4 r = pixelRect();
+  const float nx = (s.x - r.x) / r.z * 2 - 1;
+  const float ny = (s.y - r.y) / r.w * 2 - 1;
+  Vec3 local;
+  if (orthographic) {
+    local = {nx * orthographicSize * aspect(), ny * orthographicSize, s.z};
+  } else {
+    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    local = {nx * t * aspect() * s.z, ny * t * s.z, s.z};
+  }
+  return object().position() + object().rotation() * local;
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#pragma once
+// The world: every live object, the templates, look-ups, copies, removal and the routines.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+// Loads templates by name for the world (the data module reads them from files).
+class TemplateSource {
+ public:
+  virtual ~TemplateSource() = default;
+  // Builds the template's object tree into `world` as a template; null with a logged error if it fails.
+  virtual Object* loadTemplate(World& world, std::string_view name) = 0;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- creation
+  // An empty, shown object (at the root when `parent` is null).
+  Object* create(std::string name, Object* parent = nullptr);
+  // A copy of `original` (template or live object) placed at a world position and rotation.
+  // With a parent: kept at that world placement when `keepWorld`, else the values become local.
+  // The copy's created moments run inside this call.
+  Object* instantiate(const Object& original, const Vec3& position, const Quat& rotation,
+                      Object* parent = nullptr, bool keepWorld = true);
+  // A copy under `parent` that keeps its own local layout values (or its world placement when
+  // `keepWorld`).
+  Object* instantiate(const Object& original, Object* parent, bool keepWorld);
+  // A template by name, loaded on first use; null when there is none.
+  Object* findTemplate(std::string_view name);
+  Object* instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation);
+  void setTemplateSource(TemplateSource* source) { templateSource_ = source; }
+
+  // ---- look-ups: only effectively shown objects, in creation order
+  Object* findByName(std::string_view name) const;
+  Object* findWithTag(std::string_view tag) const;
+  std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  size_t countWithTag(std::string_view tag) const;
+  template <class T>
+  T* findComponent() const;
+  template <class T>
+  std::vector<T*> findAllComponents() const;
+  // Every live object, shown or not, in creation order (dumps, inspectors).
+  std::vector<Object*> allObjects() const;
+  // By a '/'-separated path from a root object's name; reaches hidden objects.
+  Object* findByPath(std::string_view path) const;
+  Object* findBySerial(uint64_t serial) const;
+
+  // ---- removal
+  void destroy(Object* object);  // now: handles read empty at once
+  void destroyAtEndOfFrame(Object* object);
+  void destroyAfter(Object* object, double gameSeconds);
+  void keepAcrossLoads(Object* object);
+  // Removes every object that does not survive loads (a scene load).
+  void clearScene();
+
+  // ---- frame phases (driven by the engine)
+  void runStarts();
+  void runUpdates();
+  void runLateUpdates();
+  void runGui();
+  void resumeRoutines();      // game-time waits, next-frame waits, repeats, delayed removals
+  void resumeEndOfFrame();    // end-of-frame waits
+  void finishFrame();         // end-of-frame removals and freeing
+
+  // ---- building (loaders)
+  // While building, components added to new objects wait for activate() for their created moment.
+  void beginBuild() { ++building_; }
+  void endBuild() { --building_; }
+  // Runs created moments of shown, not yet created components under `root`, in hierarchy order.
+  void activate(Object* root);
+  Object* makeTemplateRoot(std::string name);
+  // A template made as a copy of another (a variant), to be changed by its loader.
+  Object* copyAsTemplate(const Object& original, std::string name);
+
+  // ---- time the world runs on, set by the engine each frame
+  void setClock(double gameTime, uint64_t frame) {
+    gameTime_ = gameTime;
+    frame_ = frame;
+  }
+  double gameTime() const { return gameTime_; }
+  uint64_t frame() const { return frame_; }
+
+  // ---- internal: objects, components and routines report to their world
+  Object* resolve(ObjectId id) const;
+  void onNameChanged(Object& o, const std::string& oldName);
+  void onTagChanged(Object& o, const std::string& oldTag);
+  void onShownChanged(Object& o);
+  void onComponentAdded(Component& c);
+  void onComponentRemoved(Component& c);
+  void onParentChanged(Object& o);
+  void scheduleWait(Routine::Handle h, WaitKind kind, double seconds);
+  void adoptRoutine(Routine::Handle h, Component& owner);
+  void cancelRoutine(Routine::Handle h);
+  void addRepeat(Component& owner, float delay, float interval, std::function<void()> fn);
+  size_t waitingRoutines() const { return waiting_.size(); }
+
+  // The world of the running engine.
+  static World& current();
+  static World* currentOrNull();
+  static void setCurrent(World* world);
+
+ private:
+  struct Slot {
+    std::unique_ptr<Object> object;
+    uint32_t generation = 1;
+  };
+  struct Waiting {
+    Routine::Handle handle;
+    WaitKind kind;
+    double start;
+    double seconds;
+    uint64_t frame;
+  };
+  struct Repeat {
+    Component* owner;
+    uint64_t ownerSerial;
+    double nextDue;
+    double interval;
+    std::function<void()> fn;
+    uint64_t lastFrame;
+  };
+  struct Delayed {
+    ObjectRef object;
+    double due;
+  };
+  using Index = std::unordered_map<std::string, std::vector<Object*>>;
+
+  Object* newObject(std::string name);
+  Object* copyTree(const Object& original, std::unordered_map<const Object*, Object*>& map, bool asTemplate);
+  void copyFields(const std::unordered_map<const Object*, Object*>& map);
+  void placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* position, const Quat* rotation);
+  void destroyTree(Object* object);
+  void sweepRemoved();
+  static void indexInsert(Index& index, const std::string& key, Object* o);
+  static void indexErase(Index& index, const std::string& key, Object* o);
+  bool routineOwnerGone(const Routine::Handle& h) const;
+
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> freeSlots_;
+  uint64_t nextSerial_ = 1;
+  uint64_t nextComponentSerial_ = 1;
+  std::vector<Object*> objects_;  // live, non-template, in creation order
+  Index byName_;
+  Index byTag_;
+  std::unordered_map<std::string, Object*> templates_;
+  TemplateSource* templateSource_ = nullptr;
+
+  std::vector<Component*> pendingStarts_;
+  std::vector<Component*> updating_;  // started components, in start order
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<Object*> withRemovedComponents_;
+  std::vector<ObjectRef> endOfFrameRemovals_;
+  std::vector<Delayed> delayedRemovals_;
+  std::vector<Waiting> waiting_;
+  std::vector<Repeat> repeats_;
+  bool sweepNeeded_ = false;
+  int building_ = 0;
+  double gameTime_ = 0;
+  uint64_t frame_ = 0;
+};
+
+template <class T>
+T* World::findComponent() const {
+  for (Object* o : objects_) {
+    if (o->isRemoved() || !o->shown()) continue;
+    if (T* c = o->get<T>(); c) return c;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> World::findAllComponents() const {
+  std::vector<T*> out;
+  for (Object* o : objects_) {
+    if (o->isRemoved() || !o->shown()) continue;
+    for (const auto& c : o->components())
+      if (!c->isRemoved())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,147 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+ObjectRef::ObjectRef(const Object* object) : id_(object && !object->isRemoved() ? object->id() : ObjectId{}) {}
+
+Object* ObjectRef::get() const {
+  if (!id_) return nullptr;
+  World* world = World::currentOrNull();
+  return world ? world->resolve(id_) : nullptr;
+}
+
+Object::Object(World& world, ObjectId id, uint64_t serial, std::string name)
+    : world_(&world), id_(id), serial_(serial), name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+void Object::setName(std::string name) {
+  if (name == name_) return;
+  std::string old = std::move(name_);
+  name_ = std::move(name);
+  world_->onNameChanged(*this, old);
+}
+
+void Object::setTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  world_->onTagChanged(*this, old);
+}
+
+bool Object::shown() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->shownSelf_) return false;
+  return true;
+}
+
+void Object::setShown(bool shown) {
+  if (shown == shownSelf_) return;
+  shownSelf_ = shown;
+  world_->onShownChanged(*this);
+}
+
+Object* Object::root() {
+  Object* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+bool Object::isDescendantOf(const Object* ancestor) const {
+  for (const Object* o = parent_; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+void Object::setParent(Object* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) return;
+  const Vec3 worldPos = position();
+  const Quat worldRot = rotation();
+  const Vec3 worldScale = lossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+    const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+  }
+  world_->onParentChanged(*this);
+}
+
+Object* Object::findChild(std::string_view path) const {
+  const Object* at = this;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (const Object* child : at->children_)
+      if (!child->removed_ && child->name_ == part) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(at);
+}
+
+Mat4 Object::localToWorld() const {
+  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
+
+Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+Vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+Vec3 Object::transformPoint(const Vec3& local) const {
+  return Vec3(localToWorld() * Vec4(local, 1));
+}
+
+Vec3 Object::inverseTransformPoint(const Vec3& world) const {
+  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+}
+
+void Object::setPosition(const Vec3& world) {
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+void Object::setRotation(const Quat& world) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+}
+
+void Object::lookAt(const Vec3& target, const Vec3& up) {
+  const Vec3 dir = target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  setRotation(lookRotation(dir, up));
+}
+
+Component* Object::addComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = this;
+  components_.push_back(std::move(component));
+  world_->onComponentAdded(*c);
+  return c;
+}
+
+void Object::removeComponent(Component* component) {
+  if (!component || component->removed_ || &component->object() != this) return;
+  world_->onComponentRemoved(*component);
+}
+
+}  // namespace engine

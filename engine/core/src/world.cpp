@@ -1,0 +1,539 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+namespace {
+World* gCurrentWorld = nullptr;
+// Game time is a sum of frame durations; a wait of 1 s over 60 frames of 1/60 s must end on frame 60.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
+World& World::current() { return *gCurrentWorld; }
+World* World::currentOrNull() { return gCurrentWorld; }
+void World::setCurrent(World* world) { gCurrentWorld = world; }
+
+World::World() {
+  if (!gCurrentWorld) gCurrentWorld = this;
+}
+
+World::~World() {
+  World* previous = gCurrentWorld;
+  gCurrentWorld = this;  // handles resolve against this world while it tears down
+  for (auto& w : waiting_) w.handle.destroy();
+  waiting_.clear();
+  repeats_.clear();
+  for (Object* o : std::vector<Object*>(objects_))
+    if (!o->parent() && !o->isRemoved()) destroyTree(o);
+  for (auto& [name, t] : templates_) destroyTree(t);
+  graveyard_.clear();
+  slots_.clear();
+  gCurrentWorld = previous == this ? nullptr : previous;
+}
+
+// ---------------------------------------------------------------- creation
+
+Object* World::newObject(std::string name) {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  slot.object.reset(new Object(*this, ObjectId{index, slot.generation}, nextSerial_++, std::move(name)));
+  return slot.object.get();
+}
+
+Object* World::create(std::string name, Object* parent) {
+  Object* o = newObject(std::move(name));
+  if (parent && parent->isTemplate()) {
+    o->template_ = true;
+  } else {
+    objects_.push_back(o);
+    indexInsert(byName_, o->name_, o);
+    indexInsert(byTag_, o->tag_, o);
+  }
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  return o;
+}
+
+Object* World::makeTemplateRoot(std::string name) {
+  Object* o = newObject(name);
+  o->template_ = true;
+  templates_[std::move(name)] = o;
+  return o;
+}
+
+Object* World::findTemplate(std::string_view name) {
+  if (auto it = templates_.find(std::string(name)); it != templates_.end()) return it->second;
+  if (!templateSource_) return nullptr;
+  return templateSource_->loadTemplate(*this, name);
+}
+
+Object* World::copyTree(const Object& original, std::unordered_map<const Object*, Object*>& map, bool asTemplate) {
+  Object* copy = newObject(original.name_);
+  copy->tag_ = original.tag_;
+  copy->shownSelf_ = original.shownSelf_;
+  copy->localPosition_ = original.localPosition_;
+  copy->localRotation_ = original.localRotation_;
+  copy->localScale_ = original.localScale_;
+  copy->template_ = asTemplate;
+  if (!asTemplate) {
+    objects_.push_back(copy);
+    indexInsert(byName_, copy->name_, copy);
+    indexInsert(byTag_, copy->tag_, copy);
+  }
+  map[&original] = copy;
+  for (const auto& c : original.components_) {
+    if (c->isRemoved()) continue;
+    if (!c->type()) {
+      log::error("cannot copy an unregistered component on '" + original.name_ + "'");
+      continue;
+    }
+    std::unique_ptr<Component> made = registry().make(*c->type());
+    made->enabled_ = c->enabled_;
+    copy->addComponent(std::move(made));
+  }
+  for (const Object* child : original.children_) {
+    if (child->removed_) continue;
+    Object* childCopy = copyTree(*child, map, asTemplate);
+    childCopy->parent_ = copy;
+    copy->children_.push_back(childCopy);
+  }
+  return copy;
+}
+
+Object* World::instantiate(const Object& original, const Vec3& position, const Quat& rotation, Object* parent,
+                           bool keepWorld) {
+  beginBuild();
+  std::unordered_map<const Object*, Object*> map;
+  Object* copy = copyTree(original, map, false);
+  copyFields(map);
+  placeCopy(copy, parent, keepWorld, &position, &rotation);
+  endBuild();
+  activate(copy);
+  return copy;
+}
+
+void World::copyFields(const std::unordered_map<const Object*, Object*>& map) {
+  CopyContext ctx{&map};
+  for (const auto& [from, to] : map) {
+    size_t j = 0;
+    for (const auto& c : from->components_) {
+      if (c->isRemoved() || !c->type()) continue;
+      Component* target = to->components_[j++].get();
+      for (const FieldDesc& f : c->type()->fields) f.copy(c->type()->self(target), c->type()->constSelf(c.get()), ctx);
+    }
+  }
+}
+
+Object* World::copyAsTemplate(const Object& original, std::string name) {
+  beginBuild();
+  std::unordered_map<const Object*, Object*> map;
+  Object* copy = copyTree(original, map, true);
+  copyFields(map);
+  endBuild();
+  copy->name_ = name;
+  copy->parent_ = nullptr;
+  templates_[std::move(name)] = copy;
+  return copy;
+}
+
+Object* World::instantiate(const Object& original, Object* parent, bool keepWorld) {
+  const Vec3 position = keepWorld ? original.position() : original.localPosition();
+  const Quat rotation = keepWorld ? original.rotation() : original.localRotation();
+  return instantiate(original, position, rotation, parent, keepWorld);
+}
+
+Object* World::instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation) {
+  Object* t = findTemplate(templateName);
+  if (!t) {
+    log::error("no template named '" + std::string(templateName) + "'");
+    return nullptr;
+  }
+  return instantiate(*t, position, rotation);
+}
+
+void World::placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* position, const Quat* rotation) {
+  if (parent && keepWorld) {
+    copy->localPosition_ = *position;
+    copy->localRotation_ = *rotation;
+    copy->setParent(parent, true);
+  } else {
+    if (parent) copy->setParent(parent, false);
+    copy->localPosition_ = *position;
+    copy->localRotation_ = *rotation;
+  }
+}
+
+void World::activate(Object* root) {
+  if (!root || root->template_ || root->removed_ || building_ > 0 || !root->shown()) return;
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    Component* c = root->components_[i].get();
+    if (c->createdDone_ || c->removed_) continue;
+    c->createdDone_ = true;
+    c->created();
+    if (!c->removed_ && !c->startQueued_) {
+      c->startQueued_ = true;
+      pendingStarts_.push_back(c);
+    }
+    if (root->removed_) return;
+  }
+  const std::vector<Object*> children = root->children_;
+  for (Object* child : children)
+    if (!child->removed_ && child->parent_ == root) activate(child);
+}
+
+// ---------------------------------------------------------------- look-ups
+
+Object* World::findByName(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  if (it == byName_.end()) return nullptr;
+  for (Object* o : it->second)
+    if (o->shown()) return o;
+  return nullptr;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return nullptr;
+  for (Object* o : it->second)
+    if (o->shown()) return o;
+  return nullptr;
+}
+
+std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return out;
+  for (Object* o : it->second)
+    if (o->shown()) out.push_back(o);
+  return out;
+}
+
+size_t World::countWithTag(std::string_view tag) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return 0;
+  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](Object* o) { return o->shown(); }));
+}
+
+std::vector<Object*> World::allObjects() const {
+  std::vector<Object*> out;
+  out.reserve(objects_.size());
+  for (Object* o : objects_)
+    if (!o->removed_) out.push_back(o);
+  return out;
+}
+
+Object* World::findByPath(std::string_view path) const {
+  const size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  for (Object* o : objects_) {
+    if (o->removed_ || o->parent_ || o->name_ != first) continue;
+    if (slash == std::string_view::npos) return o;
+    if (Object* found = o->findChild(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+Object* World::findBySerial(uint64_t serial) const {
+  auto it = std::lower_bound(objects_.begin(), objects_.end(), serial,
+                             [](const Object* o, uint64_t s) { return o->serial_ < s; });
+  return it != objects_.end() && (*it)->serial_ == serial && !(*it)->removed_ ? *it : nullptr;
+}
+
+Object* World::resolve(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[id.index];
+  if (slot.generation != id.generation || !slot.object || slot.object->removed_) return nullptr;
+  return slot.object.get();
+}
+
+void World::indexInsert(Index& index, const std::string& key, Object* o) {
+  auto& list = index[key];
+  auto at = std::lower_bound(list.begin(), list.end(), o, [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+  list.insert(at, o);
+}
+
+void World::indexErase(Index& index, const std::string& key, Object* o) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), o), list.end());
+  if (list.empty()) index.erase(it);
+}
+
+void World::onNameChanged(Object& o, const std::string& oldName) {
+  if (o.template_ || o.removed_) return;
+  indexErase(byName_, oldName, &o);
+  indexInsert(byName_, o.name_, &o);
+}
+
+void World::onTagChanged(Object& o, const std::string& oldTag) {
+  if (o.template_ || o.removed_) return;
+  indexErase(byTag_, oldTag, &o);
+  indexInsert(byTag_, o.tag_, &o);
+}
+
+void World::onShownChanged(Object& o) {
+  if (o.shown()) activate(&o);
+}
+
+void World::onParentChanged(Object& o) {
+  if (o.shown()) activate(&o);
+}
+
+void World::onComponentAdded(Component& c) {
+  c.serial_ = nextComponentSerial_++;
+  if (!c.type_) c.type_ = registry().find(typeid(c));
+  Object& o = c.object();
+  if (building_ > 0 || o.template_ || !o.shown()) return;
+  // Parts of an object still being copied wait for the copy's activation.
+  c.createdDone_ = true;
+  c.created();
+  if (!c.removed_) {
+    c.startQueued_ = true;
+    pendingStarts_.push_back(&c);
+  }
+}
+
+void World::onComponentRemoved(Component& c) {
+  c.removed_ = true;
+  c.removed();
+  withRemovedComponents_.push_back(&c.object());
+  sweepNeeded_ = true;
+}
+
+// ---------------------------------------------------------------- removal
+
+void World::destroyTree(Object* root) {
+  if (!root || root->removed_) return;
+  std::vector<Object*> subtree{root};
+  for (size_t i = 0; i < subtree.size(); ++i)
+    for (Object* child : subtree[i]->children_) subtree.push_back(child);
+  for (Object* o : subtree) {
+    o->removed_ = true;
+    if (!o->template_) {
+      indexErase(byName_, o->name_, o);
+      indexErase(byTag_, o->tag_, o);
+    }
+  }
+  for (Object* o : subtree)
+    for (auto& c : o->components_) {
+      if (c->removed_) continue;
+      c->removed_ = true;
+      if (c->createdDone_) c->removed();
+    }
+  if (root->parent_) {
+    auto& siblings = root->parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
+    root->parent_ = nullptr;
+  }
+  for (Object* o : subtree) {
+    Slot& slot = slots_[o->id_.index];
+    ++slot.generation;
+    if (slot.generation == 0) slot.generation = 1;
+    graveyard_.push_back(std::move(slot.object));
+  }
+  sweepNeeded_ = true;
+}
+
+void World::destroy(Object* object) {
+  if (!object || object->template_) return;
+  destroyTree(object);
+}
+
+void World::destroyAtEndOfFrame(Object* object) {
+  if (object && !object->removed_) endOfFrameRemovals_.emplace_back(object);
+}
+
+void World::destroyAfter(Object* object, double gameSeconds) {
+  if (object && !object->removed_) delayedRemovals_.push_back({ObjectRef(object), gameTime_ + gameSeconds});
+}
+
+void World::keepAcrossLoads(Object* object) {
+  if (object && !object->removed_) object->root()->survivesLoads_ = true;
+}
+
+void World::clearScene() {
+  for (Object* o : std::vector<Object*>(objects_))
+    if (!o->removed_ && !o->parent_ && !o->survivesLoads_) destroyTree(o);
+  endOfFrameRemovals_.clear();
+  sweepRemoved();
+}
+
+// ---------------------------------------------------------------- frame phases
+
+void World::runStarts() {
+  std::vector<Component*> batch;
+  batch.swap(pendingStarts_);
+  for (Component* c : batch) {
+    if (c->removed_) continue;
+    if (!c->enabled_ || !c->object_->shown()) {
+      pendingStarts_.push_back(c);  // starts once it is switched on or shown
+      continue;
+    }
+    c->started_ = true;
+    updating_.push_back(c);
+    c->start();
+  }
+}
+
+void World::runUpdates() {
+  const size_t n = updating_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updating_[i];
+    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->update();
+  }
+}
+
+void World::runLateUpdates() {
+  const size_t n = updating_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updating_[i];
+    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->lateUpdate();
+  }
+}
+
+void World::runGui() {
+  const size_t n = updating_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updating_[i];
+    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->onGui();
+  }
+}
+
+bool World::routineOwnerGone(const Routine::Handle& h) const {
+  const auto& p = h.promise();
+  return p.adopted && (!p.owner || p.owner->removed_);
+}
+
+void World::scheduleWait(Routine::Handle h, WaitKind kind, double seconds) {
+  h.promise().waiting = true;
+  waiting_.push_back({h, kind, gameTime_, seconds, frame_});
+}
+
+void World::adoptRoutine(Routine::Handle h, Component& owner) {
+  auto& p = h.promise();
+  p.adopted = true;
+  p.owner = &owner;
+  p.ownerSerial = owner.serial_;
+}
+
+void World::cancelRoutine(Routine::Handle h) {
+  auto it = std::find_if(waiting_.begin(), waiting_.end(), [&](const Waiting& w) { return w.handle == h; });
+  if (it != waiting_.end()) waiting_.erase(it);
+  h.destroy();
+}
+
+void World::addRepeat(Component& owner, float delay, float interval, std::function<void()> fn) {
+  repeats_.push_back({&owner, owner.serial_, gameTime_ + delay, interval, std::move(fn), 0});
+}
+
+void World::resumeRoutines() {
+  for (size_t i = 0; i < delayedRemovals_.size();) {
+    if (gameTime_ + kTimeEpsilon >= delayedRemovals_[i].due) {
+      Object* o = delayedRemovals_[i].object.get();
+      delayedRemovals_.erase(delayedRemovals_.begin() + static_cast<long>(i));
+      destroy(o);
+    } else {
+      ++i;
+    }
+  }
+
+  std::vector<Waiting> batch;
+  batch.swap(waiting_);
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Waiting& w = batch[i];
+    const auto& p = w.handle.promise();
+    bool ready = false;
+    if (w.kind == WaitKind::Seconds) ready = frame_ > w.frame && gameTime_ - w.start + kTimeEpsilon >= w.seconds;
+    else if (w.kind == WaitKind::NextFrame) ready = frame_ > w.frame;
+    if (routineOwnerGone(w.handle)) {
+      w.handle.destroy();
+      continue;
+    }
+    if (!ready || !p.adopted) {
+      waiting_.push_back(w);
+      continue;
+    }
+    w.handle.promise().waiting = false;
+    w.handle.resume();
+    if (w.handle.done()) w.handle.destroy();
+  }
+
+  for (size_t i = 0; i < repeats_.size(); ++i) {
+    if (repeats_[i].owner->removed_) continue;
+    if (gameTime_ + kTimeEpsilon < repeats_[i].nextDue || repeats_[i].lastFrame == frame_) continue;
+    repeats_[i].lastFrame = frame_;
+    repeats_[i].nextDue += repeats_[i].interval > 0 ? repeats_[i].interval : 0;
+    std::function<void()> fn = repeats_[i].fn;  // the call may add repeats
+    fn();
+  }
+}
+
+void World::resumeEndOfFrame() {
+  std::vector<Waiting> batch;
+  for (size_t i = 0; i < waiting_.size();) {
+    if (waiting_[i].kind == WaitKind::EndOfFrame) {
+      batch.push_back(waiting_[i]);
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  for (Waiting& w : batch) {
+    if (routineOwnerGone(w.handle)) {
+      w.handle.destroy();
+      continue;
+    }
+    if (!w.handle.promise().adopted) {
+      waiting_.push_back(w);
+      continue;
+    }
+    w.handle.promise().waiting = false;
+    w.handle.resume();
+    if (w.handle.done()) w.handle.destroy();
+  }
+}
+
+void World::finishFrame() {
+  std::vector<ObjectRef> removals;
+  removals.swap(endOfFrameRemovals_);
+  for (const ObjectRef& r : removals) destroy(r.get());
+  sweepRemoved();
+}
+
+void World::sweepRemoved() {
+  if (!sweepNeeded_) return;
+  sweepNeeded_ = false;
+  for (size_t i = 0; i < waiting_.size();) {
+    if (routineOwnerGone(waiting_[i].handle)) {
+      waiting_[i].handle.destroy();
+      waiting_.erase(waiting_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  std::erase_if(repeats_, [](const Repeat& r) { return r.owner->removed_; });
+  std::erase_if(pendingStarts_, [](Component* c) { return c->removed_; });
+  std::erase_if(updating_, [](Component* c) { return c->removed_; });
+  std::erase_if(objects_, [](Object* o) { return o->removed_; });
+  std::erase_if(delayedRemovals_, [](const Delayed& d) { return !d.object; });
+  for (Object* o : withRemovedComponents_)
+    if (!o->removed_) std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+  withRemovedComponents_.clear();
+  for (auto& dead : graveyard_) freeSlots_.push_back(dead->id_.index);
+  graveyard_.clear();
+}
+
+}  // namespace engine

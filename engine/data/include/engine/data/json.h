@@ -1,0 +1,17 @@
+#pragma once
+// JSON text to and from engine::Value.
+#include <string>
+#include <string_view>
+
+#include "engine/core/value.h"
+
+namespace engine {
+
+// False with `error` (line and column) when the text is not JSON.
+bool parseJson(std::string_view text, Value& out, std::string& error);
+// Compact, one line, members in their order; non-finite numbers are written as null.
+std::string toJson(const Value& value);
+// Reads and parses a whole file; false with `error` naming the file.
+bool readJsonFile(const std::string& path, Value& out, std::string& error);
+
+}  // namespace engine

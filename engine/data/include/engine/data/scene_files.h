@@ -1,0 +1,40 @@
+#pragma once
+// Scenes and templates as JSON files under assets/: assets/scenes/NAME.json, assets/templates/NAME.json,
+// and the build order in assets/scenes/build.json ({"scenes": ["splash", "menu", ...]}).
+//
+// An object: {"name", "tag", "shown", "position", "rotation" (Euler degrees or quaternion), "scale",
+//   "components": [{"type": "Camera", "<field>": value, ...}], "children": [objects]}.
+// {"template": "Knight", ...} makes the object a copy of that template; its "components" entries then
+// change the copy's components of the same type (the n-th entry of a type the n-th component of that
+// type) or add new ones, and children with "override": true change the copy's child of that name.
+// A template file whose root names a "template" is a variant of that template.
+// References to objects are paths of names: from the scene's roots ("Canvas/Start panel") in a scene,
+// from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/value.h"
+
+namespace engine {
+
+class SceneFiles : public SceneSource, public TemplateSource {
+ public:
+  bool prepareScene(std::string_view name) override;
+  bool buildScene(World& world, std::string_view name, std::vector<Object*>& roots) override;
+  Object* loadTemplate(World& world, std::string_view name) override;
+
+  // Checks a scene file completely without building it; every problem goes to `errors`.
+  bool checkScene(std::string_view name, std::vector<std::string>& errors);
+
+ private:
+  std::map<std::string, Value, std::less<>> prepared_;
+  std::vector<std::string> loadingTemplates_;  // detects variants that name each other
+};
+
+// The scene names of assets/scenes/build.json, in order; empty (with a logged error) when missing.
+std::vector<std::string> loadBuildList();
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/prefs/preference_store.h"
+
+#include <bit>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "preference_file.h"
+
+namespace engine {
+
+using prefs_detail::KeySet;
+using prefs_detail::PreferenceFile;
+using prefs_detail::ValueMap;
+
+// Invariants: every key of `pending` is a key of `values` (deleteAll clears both), and `pending`
+// and `eraseAllPending` stay empty and false without a backing file.
+struct PreferenceStore::Impl {
+  std::filesystem::path file;
+  ValueMap values;
+  KeySet pending;
+  bool eraseAllPending = false;
+  std::unique_ptr<PreferenceFile> backing;  // null: memory only
+  bool failureReported = false;             // a failed flush was logged; log again only after a success
+};
+
+namespace {
+
+// Same type and same bits: a rewrite of the identical value is no change (floats compare by bits,
+// so -0.0 replaces 0.0 and a NaN equals itself).
+bool sameValue(const PreferenceValue& a, const PreferenceValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+template <typename T>
+T read(const ValueMap& values, std::string_view key) {
+  const auto it = values.find(key);
+  if (it == values.end()) return T{};
+  if (const T* v = std::get_if<T>(&it->second)) return *v;
+  return T{};
+}
+
+}  // namespace
+
+void PreferenceStore::store(std::string_view key, PreferenceValue value) {
+  Impl& impl = *impl_;
+  auto it = impl.values.find(key);
+  if (it == impl.values.end()) {
+    it = impl.values.emplace(std::string(key), std::move(value)).first;
+  } else if (sameValue(it->second, value)) {
+    return;  // the menus rewrite the same values every time they start
+  } else {
+    it->second = std::move(value);
+  }
+  if (impl.backing && !impl.pending.contains(key)) impl.pending.insert(it->first);
+}
+
+PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& file) {
+  auto impl = std::make_unique<Impl>();
+  impl->file = file;
+  impl->backing = PreferenceFile::open(file, impl->values);
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::inMemory() {
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::make_unique<Impl>()));
+}
+
+std::filesystem::path PreferenceStore::defaultPath() {
+  const auto env = [](const char* name) -> std::string_view {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+  };
+  if (const std::string_view explicitPath = env("BATTLEMENTS_PREFS"); !explicitPath.empty()) return explicitPath;
+  const std::filesystem::path relative = std::filesystem::path("battlements") / "prefs.sqlite";
+  // XDG base directories must be absolute; a relative XDG_DATA_HOME is ignored.
+  if (const std::filesystem::path xdg = env("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / relative;
+  if (const std::string_view home = env("HOME"); !home.empty()) {
+    return std::filesystem::path(home) / ".local" / "share" / relative;
+  }
+  return "prefs.sqlite";
+}
+
+PreferenceStore::~PreferenceStore() {
+  if (impl_->backing && hasPendingWrites()) {
+    // The last chance to save: wait a little for a lock that another process holds.
+    impl_->backing->setBusyTimeout(2000);
+    if (!flush()) log::error("preferences: the last changes could not be saved to " + impl_->file.string());
+  }
+}
+
+std::int32_t PreferenceStore::getInt(std::string_view key) const { return read<std::int32_t>(impl_->values, key); }
+float PreferenceStore::getFloat(std::string_view key) const { return read<float>(impl_->values, key); }
+std::string PreferenceStore::getString(std::string_view key) const { return read<std::string>(impl_->values, key); }
+
+void PreferenceStore::setInt(std::string_view key, std::int32_t value) { store(key, value); }
+void PreferenceStore::setFloat(std::string_view key, float value) { store(key, value); }
+void PreferenceStore::setString(std::string_view key, std::string_view value) { store(key, std::string(value)); }
+
+bool PreferenceStore::hasKey(std::string_view key) const { return impl_->values.contains(key); }
+
+void PreferenceStore::deleteAll() {
+  impl_->values.clear();
+  impl_->pending.clear();
+  impl_->eraseAllPending = impl_->backing != nullptr;
+}
+
+std::vector<PreferenceEntry> PreferenceStore::entries() const {
+  std::vector<PreferenceEntry> result;
+  result.reserve(impl_->values.size());
+  for (const auto& [key, value] : impl_->values) result.push_back({key, value});
+  return result;
+}
+
+bool PreferenceStore::flush() {
+  Impl& impl = *impl_;
+  if (!impl.backing) return false;
+  if (!hasPendingWrites()) return true;
+
+  PreferenceFile::WriteResult result = impl.backing->write(impl.eraseAllPending, impl.values, impl.pending);
+  if (result == PreferenceFile::WriteResult::Damaged) {
+    // Damaged under our feet (another program, a disk fault): start a fresh file and write all.
+    const std::string reason = impl.backing->lastError();
+    impl.backing->leaveFilesAsFound();
+    impl.backing.reset();
+    impl.backing = PreferenceFile::replaceDamaged(impl.file, reason);
+    if (!impl.backing) {
+      impl.pending.clear();
+      impl.eraseAllPending = false;
+      return false;
+    }
+    impl.pending.clear();
+    for (const auto& entry : impl.values) impl.pending.insert(entry.first);
+    impl.eraseAllPending = false;
+    result = impl.backing->write(false, impl.values, impl.pending);
+  }
+
+  if (result == PreferenceFile::WriteResult::Ok) {
+    impl.pending.clear();
+    impl.eraseAllPending = false;
+    if (impl.failureReported) log::info("preferences: saving to " + impl.file.string() + " works again");
+    impl.failureReported = false;
+    return true;
+  }
+  if (!impl.failureReported) {
+    const std::string message = "preferences: cannot save to " + impl.file.string() + " (" + impl.backing->lastError() +
+                                "); keeping the changes in memory and retrying at every flush";
+    if (result == PreferenceFile::WriteResult::Busy) {
+      log::warning(message);
+    } else {
+      log::error(message);
+    }
+    impl.failureReported = true;
+  }
+  return false;
+}
+
+bool PreferenceStore::hasPendingWrites() const { return impl_->eraseAllPending || !impl_->pending.empty(); }
+
+bool PreferenceStore::isPersistent() const { return impl_->backing != nullptr; }
+
+const std::filesystem::path& PreferenceStore::file() const { return impl_->file; }
+
+namespace {
+PreferenceStore* gCurrentStore = nullptr;
+}
+
+PreferenceStore& PreferenceStore::current() {
+  // Code running without a game (tools, unit tests of components) still gets a working store.
+  if (!gCurrentStore) {
+    static std::unique_ptr<PreferenceStore> fallback = inMemory();
+    return *fallback;
+  }
+  return *gCurrentStore;
+}
+
+void PreferenceStore::setCurrent(PreferenceStore* store) { gCurrentStore = store; }
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// Runs the game executable headless, as the test harness and level designers do.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/data/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode;
+  std::string out;  // stdout and stderr together
+};
+
+Result run(const std::string& args) {
+  const std::string cmd = std::string(BM_BINARY_DIR) + "/app/battlements " + args + " 2>&1";
+  Result r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("bm_headless_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+TEST_F(HeadlessTest, WritesValidDumpsAtTheAskedTimes) {
+  const Result r = run("--headless --seconds 1 --dump " + path("out.jsonl") + " --dump-every 0.5 --prefs " + path("p.sqlite"));
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const auto dumps = lines(dir_ / "out.jsonl");
+  ASSERT_EQ(dumps.size(), 2u);
+  const double expected[] = {0.5, 1.0};
+  for (size_t i = 0; i < dumps.size(); ++i) {
+    engine::Value v;
+    std::string error;
+    ASSERT_TRUE(engine::parseJson(dumps[i], v, error)) << error;
+    for (const char* key : {"frame", "t", "gameTime", "timeScale", "scene", "statics", "objects"})
+      EXPECT_NE(v.find(key), nullptr) << key;
+    EXPECT_NEAR(v.find("t")->asDouble(), expected[i], 1e-9);
+    EXPECT_EQ(v.find("frame")->asInt(), static_cast<int64_t>(30 * (i + 1)));
+    EXPECT_EQ(v.find("scene")->asString(), "splash");
+    ASSERT_GT(v.find("objects")->size(), 0u);
+    const engine::Value& first = (*v.find("objects"))[0];
+    for (const char* key : {"id", "name", "tag", "shown", "parent", "pos", "components"}) EXPECT_NE(first.find(key), nullptr) << key;
+  }
+}
+
+TEST_F(HeadlessTest, SameSeedFrameDurationAndInputGiveIdenticalDumps) {
+  std::ofstream(path("input.jsonl")) << R"({"t":0.1,"press":[640,360],"button":0})" "\n"
+                                     << R"({"t":0.2,"release":[640,360],"button":0})" "\n"
+                                     << R"({"t":0.3,"key":"space","down":true})" "\n";
+  const std::string common = "--headless --seconds 2 --seed 5 --dt 0.02 --input " + path("input.jsonl") + " --dump-every 0.25";
+  ASSERT_EQ(run(common + " --prefs " + path("a.sqlite") + " --dump " + path("a.jsonl")).exitCode, 0);
+  ASSERT_EQ(run(common + " --prefs " + path("b.sqlite") + " --dump " + path("b.jsonl")).exitCode, 0);
+  const auto a = lines(dir_ / "a.jsonl"), b = lines(dir_ / "b.jsonl");
+  ASSERT_EQ(a.size(), 8u);
+  EXPECT_EQ(a, b);
+}
+
+TEST_F(HeadlessTest, SetWritesBeforeTheSceneAndPrintPrefsShowsEveryKey) {
+  const std::string prefs = " --prefs " + path("p.sqlite");
+  Result r = run("--headless --frames 1 --set CurrentLevel=string:7 --set gems=int:30 --set volume=float:0.5 --print-prefs" + prefs);
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find(R"({"CurrentLevel":"7","gems":30,"volume":0.5})"), std::string::npos) << r.out;
+  r = run("--headless --frames 1 --print-prefs" + prefs);
+  EXPECT_NE(r.out.find(R"("gems":30)"), std::string::npos) << "kept across runs: " << r.out;
+}
+
+TEST_F(HeadlessTest, BadInputAndBadArgumentsExitWithTwoAndAReason) {
+  std::ofstream(path("bad.jsonl")) << R"({"t":0,"move":[1,2]})" "\n" << R"({"t":1,"press":[1]})" "\n";
+  Result r = run("--headless --frames 10 --input " + path("bad.jsonl") + " --prefs " + path("p.sqlite"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("bad.jsonl:2: a press or release needs [x, y]"), std::string::npos) << r.out;
+  r = run("--headless --frames 1 --scene nowhere --prefs " + path("p.sqlite"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("nowhere"), std::string::npos) << r.out;
+  r = run("--headless --frames x");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("--frames"), std::string::npos);
+  r = run("--headless");
+  EXPECT_EQ(r.exitCode, 2);
+}
+
+}  // namespace

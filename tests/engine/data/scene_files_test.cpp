@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/assets.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/data/scene_files.h"
+
+using namespace engine;
+
+namespace {
+
+struct Castle : Component {
+  float lives = 100;
+  ObjectRef fracture;
+  Ref<Castle> neighbour;
+  std::vector<Vec3> points;
+  static inline int createdCount = 0;
+  static inline int startedWithCreatedCount = -1;
+  void created() override { ++createdCount; }
+  void start() override {
+    if (startedWithCreatedCount < 0) startedWithCreatedCount = createdCount;
+  }
+  static void describe(Fields<Castle>& f) {
+    f.field("lives", &Castle::lives).field("fracture", &Castle::fracture).field("neighbour", &Castle::neighbour).field("points", &Castle::points);
+  }
+};
+
+class SceneFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry().add<Castle>("Castle");
+    Castle::createdCount = 0;
+    Castle::startedWithCreatedCount = -1;
+    root_ = std::filesystem::temp_directory_path() / ("bm_scene_test_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root_ / "scenes");
+    std::filesystem::create_directories(root_ / "templates");
+    Assets::setRoots({root_});
+    engine_.setSceneSource(&files_);
+    engine_.world().setTemplateSource(&files_);
+    previous_ = log::setSink([this](LogLevel, std::string_view m) { logged_.emplace_back(m); });
+  }
+  void TearDown() override {
+    log::setSink(std::move(previous_));
+    std::filesystem::remove_all(root_);
+  }
+  void write(const std::string& relative, const std::string& text) { std::ofstream(root_ / relative) << text; }
+  std::string allLogged() const {
+    std::string s;
+    for (const auto& l : logged_) s += l + "\n";
+    return s;
+  }
+
+  std::filesystem::path root_;
+  SceneFiles files_;
+  Engine engine_;
+  std::vector<std::string> logged_;
+  log::Sink previous_;
+};
+
+TEST_F(SceneFilesTest, BuildsObjectsTemplatesAndReferences) {
+  write("templates/Tower.json", R"({"name": "Tower", "tag": "Enemy Castle",
+    "components": [{"type": "Castle", "lives": 50, "fracture": {"template": "Rubble"}}],
+    "children": [{"name": "Top", "position": [0, 5, 0]}]})");
+  write("templates/Rubble.json", R"({"name": "Rubble"})");
+  write("templates/BigTower.json", R"({"template": "Tower", "components": [{"type": "Castle", "lives": 80}]})");
+  write("scenes/battle.json", R"({"objects": [
+    {"name": "Castle", "children": [
+      {"template": "Tower", "name": "Left", "position": [-5, 0, 0],
+       "components": [{"type": "Castle", "neighbour": "Castle/Right"}],
+       "children": [{"name": "Top", "override": true, "shown": false}]},
+      {"template": "BigTower", "name": "Right", "position": [5, 0, 0]}]},
+    {"name": "Hidden", "shown": false, "components": [{"type": "Castle", "points": [[1, 2, 3]]}]}]})");
+  ASSERT_TRUE(engine_.loadSceneNow("battle")) << allLogged();
+  World& w = engine_.world();
+  Object* left = w.findByPath("Castle/Left");
+  Object* right = w.findByPath("Castle/Right");
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->tag(), "Enemy Castle");
+  EXPECT_FLOAT_EQ(left->get<Castle>()->lives, 50);
+  EXPECT_FLOAT_EQ(right->get<Castle>()->lives, 80) << "a variant changes its base";
+  EXPECT_EQ(left->get<Castle>()->neighbour.get(), right->get<Castle>());
+  EXPECT_EQ(left->get<Castle>()->fracture.get(), w.findTemplate("Rubble"));
+  EXPECT_FALSE(left->findChild("Top")->shownSelf()) << "an override changes the copied child";
+  EXPECT_TRUE(right->findChild("Top")->shownSelf());
+  EXPECT_FLOAT_EQ(left->position().x, -5);
+  EXPECT_EQ(w.findByPath("Hidden")->get<Castle>()->points.size(), 1u);
+  EXPECT_EQ(Castle::createdCount, 2) << "the hidden object waits until it is shown";
+  engine_.step(1.0 / 60);
+  EXPECT_EQ(Castle::startedWithCreatedCount, 2) << "every created moment of the scene before any start";
+}
+
+TEST_F(SceneFilesTest, ErrorsNameTheFileTheObjectAndTheFieldAndKeepTheRunningScene) {
+  write("scenes/good.json", R"({"objects": [{"name": "Keep"}]})");
+  write("scenes/bad.json", R"({"objects": [{"name": "Manager", "children": [
+    {"name": "Gate", "components": [{"type": "Castle", "lives": "many"}]},
+    {"name": "Wall", "components": [{"type": "Castle", "fracture": "Nowhere/At/All"}]},
+    {"name": "Tower", "components": [{"type": "Castle", "size": 3}, {"type": "Moat"}]}]}]})");
+  write("scenes/broken.json", R"({"objects": [ {"name": })");
+  ASSERT_TRUE(engine_.loadSceneNow("good"));
+  EXPECT_FALSE(engine_.loadSceneNow("bad"));
+  const std::string log = allLogged();
+  EXPECT_NE(log.find("scenes/bad.json: object 'Manager/Gate': component Castle: field 'lives': expected a number, got string"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("object 'Manager/Wall': component Castle: field 'fracture': no object at 'Nowhere/At/All'"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("component Castle: unknown field 'size'"), std::string::npos) << log;
+  EXPECT_NE(log.find("unknown component type 'Moat'"), std::string::npos) << log;
+  EXPECT_FALSE(engine_.loadSceneNow("broken"));
+  EXPECT_FALSE(engine_.loadSceneNow("missing"));
+  EXPECT_NE(engine_.world().findByName("Keep"), nullptr) << "a scene that cannot load leaves the running one";
+  EXPECT_EQ(engine_.activeSceneName(), "good");
+}
+
+TEST_F(SceneFilesTest, TemplateErrorsAndSelfVariantsAreReportedNotFollowed) {
+  write("templates/Loop.json", R"({"template": "Loop"})");
+  write("templates/Odd.json", R"({"name": "Odd", "colour": "red"})");
+  EXPECT_EQ(engine_.world().findTemplate("Loop"), nullptr);
+  EXPECT_EQ(engine_.world().findTemplate("Odd"), nullptr);
+  EXPECT_NE(allLogged().find("unknown key 'colour'"), std::string::npos) << allLogged();
+}
+
+TEST_F(SceneFilesTest, LoadingASceneReplacesTheOldOneAndKeepsSurvivors) {
+  write("scenes/a.json", R"({"objects": [{"name": "Music"}, {"name": "Level A"}]})");
+  write("scenes/b.json", R"({"objects": [{"name": "Level B"}]})");
+  write("scenes/build.json", R"({"scenes": ["a", "b"]})");
+  engine_.setBuildList(loadBuildList());
+  ASSERT_TRUE(engine_.loadSceneNow("a"));
+  engine_.world().keepAcrossLoads(engine_.world().findByName("Music"));
+  engine_.step(1.0 / 60);
+  engine_.loadScene(1);  // outside a frame: at once
+  EXPECT_EQ(engine_.activeSceneName(), "b");
+  EXPECT_EQ(engine_.activeSceneIndex(), 1);
+  EXPECT_EQ(engine_.world().findByName("Level A"), nullptr);
+  EXPECT_NE(engine_.world().findByName("Music"), nullptr);
+}
+
+}  // namespace
