@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace engine::log {
 namespace {
@@ -15,7 +16,14 @@ LogLevel& minimumLevel() {
   return level;
 }
 
+// The embedded room server logs from its own thread.
+std::mutex& logMutex() {
+  static std::mutex m;
+  return m;
+}
+
 void write(LogLevel level, std::string_view message) {
+  std::lock_guard<std::mutex> lock(logMutex());
   if (level < minimumLevel()) return;
   if (currentSink()) {
     currentSink()(level, message);
@@ -32,11 +40,15 @@ void warning(std::string_view message) { write(LogLevel::Warning, message); }
 void error(std::string_view message) { write(LogLevel::Error, message); }
 
 Sink setSink(Sink sink) {
+  std::lock_guard<std::mutex> lock(logMutex());
   Sink previous = std::move(currentSink());
   currentSink() = std::move(sink);
   return previous;
 }
 
-void setMinimumLevel(LogLevel level) { minimumLevel() = level; }
+void setMinimumLevel(LogLevel level) {
+  std::lock_guard<std::mutex> lock(logMutex());
+  minimumLevel() = level;
+}
 
 }  // namespace engine::log

@@ -1,0 +1,40 @@
+#pragma once
+// Counters of a room server, for its log and its tests.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine::net {
+
+// Why a message was not carried out.
+enum class DropReason {
+  Malformed,        // the packet did not decode
+  TooLarge,         // a message over the size limit
+  RateLimited,      // over the client's message rate
+  NotInRoom,        // a room message from a client outside any room
+  NotOwner,         // a stream write or removal of someone else's object
+  NotMaster,        // a master-only request from another player
+  UnknownObject,    // names no live object of the room
+  InvalidRequest,   // a bad name, id, option or nickname
+  UnexpectedMessage,  // a server-to-client message, or a second hello
+};
+inline constexpr size_t kDropReasonCount = 9;
+std::string_view describe(DropReason reason);
+
+struct ServerStats {
+  uint64_t connections = 0;
+  uint64_t refusedVersion = 0;
+  uint64_t refusedFull = 0;
+  uint64_t refusedHandshake = 0;  // no hello in time, or a bad one
+  uint64_t roomsCreated = 0;
+  uint64_t messagesHandled = 0;
+  std::array<uint64_t, kDropReasonCount> dropped{};
+
+  uint64_t droppedFor(DropReason reason) const { return dropped[static_cast<size_t>(reason)]; }
+  uint64_t droppedTotal() const;
+  // One readable line: "connections 12, rooms created 5, messages 3400, dropped 2 (...)".
+  std::string summary() const;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,69 @@
+#pragma once
+// One room of the server: its players in join order, its master client, the scene the master
+// loaded and the record of live networked objects that a later joiner is sent.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/protocol/messages.h"
+#include "engine/net/server/room_server.h"
+
+namespace engine::net {
+
+struct RoomPlayer {
+  ClientId client = 0;
+  ActorNumber actor = 0;
+  NetworkId lastCreatedId = 0;  // ids only grow, so none is ever used twice
+};
+
+struct ObjectRecord {
+  CreateObject creation;
+  std::optional<StreamState> lastState;
+};
+
+class Room {
+ public:
+  Room(uint64_t serial, std::string name, RoomOptions options);
+
+  uint64_t serial() const { return serial_; }
+  const std::string& name() const { return name_; }
+  bool acceptsPlayers() const;
+  // What random matchmaking may pick.
+  bool findable() const { return options_.visible && acceptsPlayers(); }
+  bool empty() const { return players_.empty(); }
+
+  // Numbers the newcomer; the first player is the master client.
+  RoomPlayer& add(ClientId client);
+  // Removes the player and every object it owns. When it was the master client, the next
+  // player in join order becomes master; returns true then.
+  bool remove(ActorNumber actor);
+  RoomPlayer* player(ActorNumber actor);
+  const std::vector<RoomPlayer>& players() const { return players_; }
+  ActorNumber master() const { return master_; }
+
+  const std::string& scene() const { return scene_; }
+  void setScene(std::string scene) { scene_ = std::move(scene); }
+
+  ObjectRecord* object(NetworkId id);
+  void addObject(const CreateObject& creation);
+  void removeObject(NetworkId id);
+  // In creation order.
+  const std::map<uint64_t, ObjectRecord>& objects() const { return objects_; }
+
+ private:
+  uint64_t serial_;
+  std::string name_;
+  RoomOptions options_;
+  std::vector<RoomPlayer> players_;
+  ActorNumber master_ = 0;
+  ActorNumber nextActor_ = kFirstPlayerActor;
+  std::string scene_;
+  std::map<uint64_t, ObjectRecord> objects_;  // by creation serial
+  std::unordered_map<NetworkId, uint64_t> objectSerials_;
+  uint64_t nextObjectSerial_ = 1;
+};
+
+}  // namespace engine::net

@@ -1,0 +1,41 @@
+#include "engine/net/server/server_stats.h"
+
+#include <numeric>
+
+namespace engine::net {
+
+std::string_view describe(DropReason reason) {
+  switch (reason) {
+    case DropReason::Malformed: return "malformed";
+    case DropReason::TooLarge: return "too large";
+    case DropReason::RateLimited: return "over the rate";
+    case DropReason::NotInRoom: return "not in a room";
+    case DropReason::NotOwner: return "not the owner";
+    case DropReason::NotMaster: return "not the master client";
+    case DropReason::UnknownObject: return "unknown object";
+    case DropReason::InvalidRequest: return "invalid request";
+    case DropReason::UnexpectedMessage: return "unexpected message";
+  }
+  return "unknown";
+}
+
+uint64_t ServerStats::droppedTotal() const {
+  return std::accumulate(dropped.begin(), dropped.end(), uint64_t{0});
+}
+
+std::string ServerStats::summary() const {
+  std::string s = "connections " + std::to_string(connections) + ", refused " +
+                  std::to_string(refusedVersion + refusedFull + refusedHandshake) +
+                  ", rooms created " + std::to_string(roomsCreated) + ", messages " +
+                  std::to_string(messagesHandled) + ", dropped " + std::to_string(droppedTotal());
+  std::string details;
+  for (size_t i = 0; i < kDropReasonCount; ++i) {
+    if (dropped[i] == 0) continue;
+    if (!details.empty()) details += ", ";
+    details += std::string(describe(static_cast<DropReason>(i))) + " " + std::to_string(dropped[i]);
+  }
+  if (!details.empty()) s += " (" + details + ")";
+  return s;
+}
+
+}  // namespace engine::net

@@ -1,0 +1,68 @@
+#pragma once
+// The networking service joined to the engine: it delivers the service's traffic between frames
+// (creations, removals, remote calls, stream reads, scene loads) and writes the streams of the
+// objects owned here at the stream rate. Notifications reach the client's subscribers as they
+// are delivered.
+//
+// After a scene load arrives, delivery waits until the scene has loaded, so that what follows it
+// (the creations a joining device is sent, a call right after the load) meets the new scene.
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/net/net_client.h"
+#include "engine/net/world/network_identity.h"
+
+namespace engine::net {
+
+class NetWorld final : public System {
+ public:
+  // Joins `engine` as a system until destroyed. Both must outlive it.
+  NetWorld(Engine& engine, NetClient& client);
+  ~NetWorld() override;
+  NetWorld(const NetWorld&) = delete;
+  NetWorld& operator=(const NetWorld&) = delete;
+
+  // The service of the world `world` belongs to; null when none is joined to it.
+  static NetWorld* of(const World& world);
+
+  NetClient& client() { return client_; }
+
+  // Networked creation: a copy of the template, owned here, returned at once with its created
+  // moments run; null when there is no such template or the service refuses.
+  Object* instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation,
+                      uint8_t group = 0);
+  // Networked removal, by the owner or the master client: the copies go on every device, this
+  // one now. Removing an object owned here in any other way is networked as well.
+  bool destroy(Object& object);
+  Object* find(NetworkId id) const;
+
+  void runPhase(FramePhase phase, Engine& engine) override;
+
+ private:
+  friend class NetworkIdentity;
+  struct Pending {
+    NetworkId id = 0;
+    ActorNumber owner = 0;
+    std::string templateName;
+  };
+
+  void deliver();
+  // Makes the local copy of a networked object, its identity set before its created moments.
+  Object* makeCopy(const Object& original, const NetObject& object);
+  void writeStreams();
+  void enroll(NetworkIdentity& identity);
+  void withdraw(NetworkIdentity& identity);
+
+  Engine& engine_;
+  NetClient& client_;
+  // By id, so streams go out in id order. An identity leaves this map in its removed moment, so
+  // no entry outlives its component; plain pointers also keep it apart from which world is the
+  // current one.
+  std::map<NetworkId, NetworkIdentity*> identities_;
+  std::optional<Pending> pending_;  // the networked creation under way
+};
+
+}  // namespace engine::net

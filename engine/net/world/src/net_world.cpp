@@ -1,0 +1,154 @@
+#include "engine/net/world/net_world.h"
+
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+#include "engine/net/world/net_math.h"
+
+namespace engine::net {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+std::unordered_map<const World*, NetWorld*>& joinedWorlds() {
+  static std::unordered_map<const World*, NetWorld*> worlds;
+  return worlds;
+}
+
+}  // namespace
+
+NetWorld::NetWorld(Engine& engine, NetClient& client) : engine_(engine), client_(client) {
+  registry().add<NetworkIdentity>("NetworkIdentity");
+  joinedWorlds()[&engine_.world()] = this;
+  engine_.addSystem(this);
+}
+
+NetWorld::~NetWorld() {
+  engine_.removeSystem(this);
+  joinedWorlds().erase(&engine_.world());
+}
+
+NetWorld* NetWorld::of(const World& world) {
+  auto it = joinedWorlds().find(&world);
+  return it == joinedWorlds().end() ? nullptr : it->second;
+}
+
+Object* NetWorld::instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation,
+                              uint8_t group) {
+  const Object* original = engine_.world().findTemplate(templateName);
+  if (!original) {
+    log::error("net: no template named \"" + std::string(templateName) + "\" to create over the network");
+    return nullptr;
+  }
+  const std::optional<NetworkId> id = client_.createObject(templateName, toNet(position), toNet(rotation), group);
+  if (!id) return nullptr;
+  return makeCopy(*original, *client_.findObject(*id));
+}
+
+bool NetWorld::destroy(Object& object) {
+  NetworkIdentity* identity = object.get<NetworkIdentity>();
+  const NetworkId id = identity ? identity->networkId() : 0;
+  if (id == 0 || isSceneObjectId(id)) {
+    log::warning("net: \"" + object.name() + "\" was not created over the network; not removed");
+    return false;
+  }
+  if (!client_.destroyObject(id)) return false;
+  engine_.world().destroy(&object);
+  return true;
+}
+
+Object* NetWorld::find(NetworkId id) const {
+  auto it = identities_.find(id);
+  return it == identities_.end() ? nullptr : &it->second->object();
+}
+
+void NetWorld::runPhase(FramePhase phase, Engine& engine) {
+  const double now = engine.clock().realTime;  // the service's rates are wall-clock rates
+  if (phase == FramePhase::BetweenFrames) {
+    client_.update(now);
+    deliver();
+  } else if (phase == FramePhase::EndOfFrame) {
+    if (client_.streamWriteDue(now)) writeStreams();
+    client_.update(now);
+  }
+}
+
+void NetWorld::deliver() {
+  while (!engine_.loadPending()) {
+    std::optional<NetEvent> event = client_.pollEvent();
+    if (!event) return;
+    std::visit(
+        Overloaded{
+            [&](const events::SceneLoadRequested& e) { engine_.loadScene(e.sceneName); },
+            [&](const events::ObjectCreated& e) {
+              const Object* original = engine_.world().findTemplate(e.object.templateName);
+              if (!original) {
+                log::error("net: no template named \"" + e.object.templateName + "\" for object " +
+                           std::to_string(e.object.id));
+                return;
+              }
+              makeCopy(*original, e.object);
+            },
+            [&](const events::ObjectDestroyed& e) {
+              if (Object* o = find(e.id)) engine_.world().destroy(o);
+            },
+            [&](const events::RpcReceived& e) {
+              if (Object* o = find(e.id))
+                o->get<NetworkIdentity>()->dispatch(e.method, e.args);
+              else
+                log::warning("net: call of \"" + e.method + "\" on object " + std::to_string(e.id) + ", which is not here");
+            },
+            [&](const events::StreamReceived& e) {
+              if (Object* o = find(e.id)) {
+                StreamReader in(e.values);
+                o->get<NetworkIdentity>()->readStream(in);
+              }
+            },
+            [](const auto&) {},  // notifications: the client's subscribers have them
+        },
+        *event);
+  }
+}
+
+Object* NetWorld::makeCopy(const Object& original, const NetObject& object) {
+  pending_ = Pending{object.id, object.owner, object.templateName};
+  Object* copy = engine_.world().instantiate(original, fromNet(object.position), fromNet(object.rotation));
+  pending_.reset();
+  if (copy->isRemoved()) return copy;
+  NetworkIdentity* identity = copy->get<NetworkIdentity>();
+  if (!identity) identity = copy->add<NetworkIdentity>();
+  identity->assignment_ = {object.id, object.owner};
+  enroll(*identity);
+  return copy;
+}
+
+void NetWorld::writeStreams() {
+  for (const auto& [id, identity] : identities_) {
+    if (isSceneObjectId(id) || !client_.isMine(id)) continue;
+    StreamWriter out;
+    identity->writeStream(out);
+    if (!out.empty()) client_.writeStream(id, out.take());
+  }
+}
+
+void NetWorld::enroll(NetworkIdentity& identity) {
+  const NetworkId id = identity.assignment_.id;
+  NetworkIdentity*& entry = identities_[id];
+  if (entry && entry != &identity)
+    log::warning("net: \"" + identity.object().name() + "\" and \"" + entry->object().name() +
+                 "\" share network id " + std::to_string(id) + "; the later one takes it");
+  entry = &identity;
+}
+
+void NetWorld::withdraw(NetworkIdentity& identity) {
+  const NetworkId id = identity.assignment_.id;
+  if (auto it = identities_.find(id); it != identities_.end() && it->second == &identity) identities_.erase(it);
+  // An object owned here that goes in any way goes on every device.
+  if (!isSceneObjectId(id) && client_.isMine(id)) client_.destroyObject(id);
+}
+
+}  // namespace engine::net

@@ -1,0 +1,98 @@
+#include "server_options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace battlements::server {
+namespace {
+
+// Reads a whole decimal number within [lo, hi].
+template <class T>
+bool readNumber(const std::string& text, T lo, T hi, T& out) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+std::string serverUsage() {
+  return "Usage: battlements-server [options]\n"
+         "The Battlements room server: matchmaking and relaying for online battles, over UDP.\n"
+         "\n"
+         "  --bind ADDR              IPv4 address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
+         "  --port P                 UDP port, 0 for any free one (default 47810)\n"
+         "  --game-version V         the only game version admitted (default \"1\")\n"
+         "  --max-rooms N            rooms at once (default 2000)\n"
+         "  --max-clients N          connections at once, up to 4000 (default 4000)\n"
+         "  --max-message-bytes N    largest message, 64 to 65538 (default 16384)\n"
+         "  --max-message-rate N     messages per second from one client (default 2000)\n"
+         "  --peer-timeout-ms N      silence after which a client counts as dropped,\n"
+         "                           500 to 60000 (default 4000)\n"
+         "  --stats-interval S       seconds between statistics lines, 0 for none (default 60)\n"
+         "  --help                   this text\n"
+         "\n"
+         "SIGINT or SIGTERM stops the server cleanly.\n";
+}
+
+std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error) {
+  ServerOptions o;
+  engine::net::ServerSettings& s = o.settings;
+  using Setter = std::function<bool(const std::string&)>;
+  const std::map<std::string, std::pair<Setter, const char*>> flags = {
+      {"--bind", {[&](const std::string& v) { s.bindAddress = v; return !v.empty(); }, "an IPv4 address"}},
+      {"--port", {[&](const std::string& v) { return readNumber<uint16_t>(v, 0, 65535, s.port); }, "a port from 0 to 65535"}},
+      {"--game-version", {[&](const std::string& v) { s.gameVersion = v; return !v.empty() && v.size() <= 128; }, "1 to 128 characters"}},
+      {"--max-rooms", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 1'000'000, s.maxRooms); }, "a number from 1 to 1000000"}},
+      {"--max-clients", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 4000, s.maxClients); }, "a number from 1 to 4000"}},
+      {"--max-message-bytes", {[&](const std::string& v) { return readNumber<size_t>(v, 64, 65538, s.maxMessageBytes); }, "a number from 64 to 65538"}},
+      {"--max-message-rate", {[&](const std::string& v) {
+         unsigned rate = 0;
+         if (!readNumber<unsigned>(v, 1, 1'000'000, rate)) return false;
+         s.maxMessagesPerSecond = rate;
+         return true;
+       }, "a number from 1 to 1000000"}},
+      {"--peer-timeout-ms", {[&](const std::string& v) { return readNumber<uint32_t>(v, 500, 60000, s.peerTimeoutMs); }, "a number from 500 to 60000"}},
+      {"--stats-interval", {[&](const std::string& v) {
+         unsigned seconds = 0;
+         if (!readNumber<unsigned>(v, 0, 86400, seconds)) return false;
+         o.statsIntervalSeconds = seconds;
+         return true;
+       }, "seconds from 0 to 86400"}},
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+      continue;
+    }
+    std::optional<std::string> value;
+    if (const size_t eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    auto flag = flags.find(name);
+    if (flag == flags.end()) {
+      error = "unknown option \"" + args[i] + "\"";
+      return std::nullopt;
+    }
+    if (!value) {
+      if (i + 1 == args.size()) {
+        error = name + " needs a value (" + flag->second.second + ")";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!flag->second.first(*value)) {
+      error = name + " takes " + flag->second.second + ", not \"" + *value + "\"";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace battlements::server

@@ -1,0 +1,269 @@
+// NetworkIdentity and NetWorld: two engines, each with its own service client, over the
+// in-process network, stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include "engine/core/registry.h"
+#include "engine/net/in_process_network.h"
+#include "engine/net/world/net_math.h"
+#include "engine/net/world/net_world.h"
+#include "engine/net/world/network_streamed.h"
+
+namespace engine::net {
+namespace {
+
+// A networked unit: an operation per remote call, and a stream of health and position.
+class TestUnit : public Component, public NetworkStreamed {
+ public:
+  float health = 100;
+  Vec3 target{0, 0, 0};
+  bool local = false;
+  int troop = -1;
+  Vec3 spawnAt{0, 0, 0};
+  NetworkId idWhenCreated = 0;
+  bool mineWhenCreated = false;
+  int starts = 0;
+
+  static void describe(Fields<TestUnit>& f) {
+    f.field("health", &TestUnit::health);
+    f.op("SetLocalState", &TestUnit::SetLocalState).op("ClientSpawn", &TestUnit::ClientSpawn);
+  }
+  void created() override {
+    // The identity comes after this component on the template, so its own created moment has
+    // not run yet: the id must be there all the same.
+    const NetworkIdentity* identity = object().get<NetworkIdentity>();
+    idWhenCreated = identity ? identity->networkId() : 0;
+    mineWhenCreated = identity && identity->isMine();
+  }
+  void SetLocalState(bool value) { local = value; }
+  void ClientSpawn(Vec3 position, int selected) {
+    spawnAt = position;
+    troop = selected;
+  }
+  void writeStream(StreamWriter& out) override {
+    out.write(health);
+    out.write(toNet(object().position()));
+  }
+  void readStream(StreamReader& in) override {
+    NetVec3 position;
+    if (!in.read(health) || !in.read(position)) return;
+    target = fromNet(position);
+  }
+};
+
+// Scenes with one root each; "Game" also holds a scene object with view id 7.
+class TestScenes : public SceneSource {
+ public:
+  bool prepareScene(std::string_view name) override { return name == "Lobby" || name == "Game"; }
+  bool buildScene(World& world, std::string_view name, std::vector<Object*>& roots) override {
+    roots.push_back(world.create("Root of " + std::string(name)));
+    if (name == "Game") {
+      Object* starter = world.create("Starter");
+      starter->add<TestUnit>();
+      starter->add<NetworkIdentity>()->viewId = 7;
+      roots.push_back(starter);
+    }
+    return true;
+  }
+};
+
+struct Device {
+  Device(InProcessNetwork& network, int id, const std::string& nickname)
+      : client(network.device(id)), net(engine, client) {
+    registry().add<TestUnit>("TestUnit");
+    client.setNickname(nickname);
+    client.setSendRate(0);
+    client.setStreamRate(3);
+    client.setAutomaticallySyncScene(true);
+    engine.setSceneSource(&scenes);
+    Object* knight = engine.world().makeTemplateRoot("Knight");
+    knight->add<TestUnit>();
+    knight->add<NetworkIdentity>();
+    engine.world().makeTemplateRoot("Effect");  // no identity of its own
+  }
+  void step() { engine.step(1.0 / 60); }
+  TestUnit* unit(NetworkId id) {
+    Object* o = net.find(id);
+    return o ? o->get<TestUnit>() : nullptr;
+  }
+
+  TestScenes scenes;
+  Engine engine;
+  NetClient client;
+  NetWorld net;
+};
+
+class NetWorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (Device* d : {&master_, &other_}) {
+      d->client.subscribe([d](const NetEvent& e) {
+        if (std::holds_alternative<events::ConnectedToMaster>(e)) d->client.joinRandomRoom();
+        if (std::holds_alternative<events::RandomJoinFailed>(e)) d->client.createRoom();
+      });
+    }
+    master_.client.connect("1");
+    frames(3);
+    other_.client.connect("1");
+    frames(3);
+    ASSERT_TRUE(master_.client.isMasterClient());
+    ASSERT_TRUE(other_.client.inRoom());
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      master_.step();
+      other_.step();
+    }
+  }
+  NetworkId networkIdOf(const Object* o) { return o->get<NetworkIdentity>()->networkId(); }
+
+  InProcessNetwork network_;
+  Device master_{network_, 0, "M"};
+  Device other_{network_, 1, "O"};
+};
+
+TEST_F(NetWorldTest, ACreationIsHereAtOnceAndThereBetweenFramesWithItsIdentityInsideCreated) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{4, 0, 2}, angleAxis(180, kWorldUp));
+  ASSERT_TRUE(knight);
+  const NetworkId id = networkIdOf(knight);
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(knight->get<TestUnit>()->idWhenCreated, id);
+  EXPECT_TRUE(knight->get<TestUnit>()->mineWhenCreated);
+  EXPECT_EQ(master_.net.find(id), knight);
+
+  frames(2);
+  TestUnit* copy = other_.unit(id);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->idWhenCreated, id);
+  EXPECT_FALSE(copy->mineWhenCreated);
+  EXPECT_FALSE(copy->object().get<NetworkIdentity>()->isMine());
+  EXPECT_EQ(copy->object().get<NetworkIdentity>()->owner(), master_.client.localActor());
+  EXPECT_LT(distance(copy->object().position(), Vec3{4, 0, 2}), 1e-5f);
+  EXPECT_GT(std::abs(glm::dot(copy->object().rotation(), angleAxis(180, kWorldUp))), 0.9999f);
+
+  // A template without an identity gets one on its networked copies.
+  Object* effect = master_.net.instantiate("Effect", Vec3{}, identityRotation());
+  ASSERT_TRUE(effect && effect->get<NetworkIdentity>());
+  frames(2);
+  EXPECT_TRUE(other_.net.find(networkIdOf(effect)));
+
+  EXPECT_FALSE(master_.net.instantiate("Dragon", Vec3{}, identityRotation()));
+  EXPECT_EQ(master_.client.objects().size(), 2u);  // nothing networked for an unknown template
+}
+
+TEST_F(NetWorldTest, RemoteCallsRunTheRegisteredOperationWithTypedArguments) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId id = networkIdOf(knight);
+  frames(2);
+  Object* copy = other_.net.find(id);
+  ASSERT_TRUE(copy);
+
+  EXPECT_TRUE(knight->get<NetworkIdentity>()->rpc("SetLocalState", RpcTarget::Others, {true}));
+  EXPECT_TRUE(copy->get<NetworkIdentity>()->rpc("ClientSpawn", RpcTarget::MasterClient, {NetVec3{1, 0, 5}, int32_t{2}}));
+  frames(2);
+  EXPECT_TRUE(copy->get<TestUnit>()->local);
+  EXPECT_FALSE(knight->get<TestUnit>()->local);
+  EXPECT_EQ(knight->get<TestUnit>()->troop, 2);
+  EXPECT_EQ(knight->get<TestUnit>()->spawnAt, (Vec3{1, 0, 5}));
+  EXPECT_EQ(copy->get<TestUnit>()->troop, -1);
+
+  // Arguments that do not fit the operation, and operations that do not exist, do nothing.
+  EXPECT_TRUE(copy->get<NetworkIdentity>()->rpc("ClientSpawn", RpcTarget::MasterClient, {std::string("x"), true}));
+  EXPECT_TRUE(copy->get<NetworkIdentity>()->rpc("Fly", RpcTarget::MasterClient));
+  frames(2);
+  EXPECT_EQ(knight->get<TestUnit>()->troop, 2);
+}
+
+TEST_F(NetWorldTest, CallsThroughASceneObjectReachItOnEveryDevice) {
+  ASSERT_TRUE(master_.client.loadSceneForAll("Game"));
+  frames(4);
+  ASSERT_EQ(other_.engine.activeSceneName(), "Game");
+  Object* starter = master_.engine.world().findByName("Starter");
+  ASSERT_TRUE(starter);
+  EXPECT_TRUE(starter->get<NetworkIdentity>()->isMine());  // the master client's
+  EXPECT_FALSE(other_.engine.world().findByName("Starter")->get<NetworkIdentity>()->isMine());
+  EXPECT_TRUE(starter->get<NetworkIdentity>()->rpc("SetLocalState", RpcTarget::All, {true}));
+  frames(2);
+  EXPECT_TRUE(starter->get<TestUnit>()->local);
+  EXPECT_TRUE(other_.engine.world().findByName("Starter")->get<TestUnit>()->local);
+}
+
+TEST_F(NetWorldTest, TheOwnerStreamsAtTheStreamRateAndCopiesRead) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId id = networkIdOf(knight);
+  frames(2);
+  knight->get<TestUnit>()->health = 42;
+  knight->setPosition(Vec3{7, 0, 1});
+  other_.unit(id)->health = 0;  // the copy's own value, never written back
+  frames(25);                   // more than a third of a second
+  EXPECT_EQ(other_.unit(id)->health, 42);
+  EXPECT_EQ(other_.unit(id)->target, (Vec3{7, 0, 1}));
+  EXPECT_EQ(knight->get<TestUnit>()->health, 42);
+}
+
+TEST_F(NetWorldTest, RemovalIsNetworkedAndGuarded) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  Object* castle = other_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId knightId = networkIdOf(knight), castleId = networkIdOf(castle);
+  const uint64_t castleSerial = castle->serial();
+  frames(2);
+  EXPECT_FALSE(other_.net.destroy(*other_.net.find(knightId)));  // not its own, not master
+  EXPECT_TRUE(master_.net.destroy(*master_.net.find(castleId)));  // the master client may
+  frames(2);
+  EXPECT_FALSE(other_.net.find(castleId));
+  EXPECT_FALSE(other_.engine.world().findBySerial(castleSerial));
+  EXPECT_TRUE(other_.net.find(knightId));
+
+  // Removing an owned object the ordinary way is networked too.
+  master_.engine.world().destroy(knight);
+  frames(2);
+  EXPECT_FALSE(other_.net.find(knightId));
+  EXPECT_TRUE(master_.client.objects().empty());
+}
+
+TEST_F(NetWorldTest, LeavingRemovesTheRoomsObjectsEvenThoseThatSurviveLoads) {
+  Object* mine = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  Object* theirs = other_.net.instantiate("Knight", Vec3{}, identityRotation());
+  master_.engine.world().keepAcrossLoads(mine);
+  const NetworkId mineId = networkIdOf(mine), theirsId = networkIdOf(theirs);
+  const uint64_t mineSerial = mine->serial();
+  frames(2);
+  master_.client.leaveRoom();
+  frames(2);
+  EXPECT_FALSE(master_.net.find(mineId));
+  EXPECT_FALSE(master_.net.find(theirsId));
+  EXPECT_FALSE(master_.engine.world().findBySerial(mineSerial));
+  EXPECT_FALSE(other_.net.find(mineId));
+  EXPECT_TRUE(other_.net.find(theirsId));
+}
+
+TEST_F(NetWorldTest, DeliveryWaitsForASceneLoadSoWhatFollowsMeetsTheNewScene) {
+  ASSERT_TRUE(master_.client.loadSceneForAll("Lobby"));
+  master_.step();  // the master loads now; the other device has not taken the load in yet
+  ASSERT_EQ(master_.engine.activeSceneName(), "Lobby");
+  Object* castle = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId id = networkIdOf(castle);
+  // The other device takes in the load and the creation in one delivery.
+  frames(3);
+  EXPECT_EQ(other_.engine.activeSceneName(), "Lobby");
+  ASSERT_TRUE(other_.net.find(id));
+  EXPECT_FALSE(other_.net.find(id)->isRemoved());
+}
+
+TEST_F(NetWorldTest, ALateJoinerLoadsTheMastersSceneThenMeetsItsObjects) {
+  other_.client.leaveRoom();
+  frames(2);
+  ASSERT_TRUE(master_.client.loadSceneForAll("Game"));
+  frames(2);
+  Object* castle = master_.net.instantiate("Knight", Vec3{3, 0, 3}, identityRotation());
+  master_.engine.world().keepAcrossLoads(castle);
+  const NetworkId id = networkIdOf(castle);
+  frames(2);
+  other_.client.joinRandomRoom();
+  frames(4);
+  EXPECT_EQ(other_.engine.activeSceneName(), "Game");
+  ASSERT_TRUE(other_.net.find(id));
+  EXPECT_EQ(other_.net.find(id)->position(), (Vec3{3, 0, 3}));
+}
+
+}  // namespace
+}  // namespace engine::net

@@ -1,0 +1,320 @@
+// The room server as a process of its own, with clients over ENet on loopback.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/net/enet_client_transport.h"
+#include "engine/net/stream.h"
+#include "net_test_device.h"
+#include "raw_enet_peer.h"
+#include "server_process.h"
+
+namespace battlements::testing {
+namespace {
+
+using engine::net::testing::TestDevice;
+namespace events = engine::net::events;
+
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class NetServerProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port_ = server_.waitUntilListening().value_or(0);
+    ASSERT_NE(port_, 0) << server_.log();
+  }
+
+  TestDevice& device(const std::string& nickname) {
+    devices_.push_back(std::make_unique<TestDevice>(
+        enetTransportTo(ServerEndpoint{"127.0.0.1", port_}, kTimeoutMs), nickname));
+    return *devices_.back();
+  }
+  // Pumps every device until `done` holds; false after five seconds.
+  template <class Done>
+  bool pumpUntil(Done done, double seconds = 5) {
+    const double until = secondsNow() + seconds;
+    while (secondsNow() < until) {
+      for (auto& d : devices_) d->pump(secondsNow());
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  TestDevice& inRoom(const std::string& nickname) {
+    TestDevice& d = device(nickname);
+    d.matchmake();
+    EXPECT_TRUE(pumpUntil([&] { return d.client.inRoom(); })) << nickname;
+    return d;
+  }
+  NetworkId create(TestDevice& d, const std::string& name) {
+    return d.client.createObject(name, NetVec3{1, 2, 3}, NetQuat{}).value_or(0);
+  }
+
+  static constexpr uint32_t kTimeoutMs = 1000;
+  ServerProcess server_{{"--port", "0", "--peer-timeout-ms", "1000", "--stats-interval", "0"}};
+  uint16_t port_ = 0;
+  std::vector<std::unique_ptr<TestDevice>> devices_;
+};
+
+TEST_F(NetServerProcessTest, FirstCreatesSecondJoinsThirdLandsInANewRoom) {
+  TestDevice& a = inRoom("A");
+  TestDevice& b = inRoom("B");
+  TestDevice& c = inRoom("C");
+  EXPECT_EQ(a.all<events::JoinedRoom>().at(0).playerCount, 1u);
+  EXPECT_EQ(b.all<events::JoinedRoom>().at(0).playerCount, 2u);
+  EXPECT_EQ(b.client.roomName(), a.client.roomName());
+  EXPECT_EQ(c.all<events::JoinedRoom>().at(0).playerCount, 1u);
+  EXPECT_NE(c.client.roomName(), a.client.roomName());
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::PlayerEntered>() == 1; }));
+  EXPECT_EQ(a.all<events::PlayerEntered>()[0].player.nickname, "B");
+}
+
+TEST_F(NetServerProcessTest, TwoJoiningAtOnceNeverMakeThree) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    devices_.clear();
+    TestDevice& host = inRoom("host");
+    TestDevice& b = device("b");
+    TestDevice& c = device("c");
+    b.client.connect("1");
+    c.client.connect("1");
+    ASSERT_TRUE(pumpUntil([&] { return b.client.isConnected() && c.client.isConnected(); }));
+    b.client.joinRandomRoom();
+    c.client.joinRandomRoom();
+    ASSERT_TRUE(pumpUntil([&] {
+      return b.count<events::JoinedRoom>() + b.count<events::RandomJoinFailed>() +
+                 c.count<events::JoinedRoom>() + c.count<events::RandomJoinFailed>() == 2;
+    }));
+    EXPECT_EQ(b.count<events::JoinedRoom>() + c.count<events::JoinedRoom>(), 1u) << "attempt " << attempt;
+    EXPECT_EQ(b.count<events::RandomJoinFailed>() + c.count<events::RandomJoinFailed>(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return host.count<events::PlayerEntered>() == 1; }));
+    EXPECT_EQ(host.client.players().size(), 2u);
+  }
+}
+
+TEST_F(NetServerProcessTest, ALateJoinerReceivesEarlierCreationsButNoCall) {
+  TestDevice& a = inRoom("A");
+  const NetworkId castle = create(a, "Castle");
+  const NetworkId removed = create(a, "Effect");
+  ASSERT_TRUE(a.client.call(castle, RpcTarget::All, "StartGame"));
+  ASSERT_TRUE(a.client.destroyObject(removed));
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::RpcReceived>() == 1; }));
+  TestDevice& b = inRoom("B");
+  ASSERT_TRUE(pumpUntil([&] { return b.count<events::ObjectCreated>() == 1; }));
+  EXPECT_EQ(b.all<events::ObjectCreated>()[0].object.id, castle);
+  EXPECT_EQ(b.all<events::ObjectCreated>()[0].object.position, (NetVec3{1, 2, 3}));
+  EXPECT_EQ(b.count<events::RpcReceived>(), 0u);
+  EXPECT_EQ(b.client.findObject(removed), nullptr);
+}
+
+TEST_F(NetServerProcessTest, RemoteCallTargets) {
+  TestDevice& master = inRoom("M");
+  TestDevice& other = inRoom("O");
+  const NetworkId castle = create(other, "Castle");
+  ASSERT_TRUE(pumpUntil([&] { return master.client.findObject(castle) != nullptr; }));
+  const struct {
+    TestDevice* sender;
+    RpcTarget target;
+    size_t atMaster, atOther;
+  } cases[] = {
+      {&master, RpcTarget::All, 1, 1},          {&other, RpcTarget::Others, 1, 0},
+      {&other, RpcTarget::MasterClient, 1, 0},  {&master, RpcTarget::MasterClient, 1, 0},
+      {&master, RpcTarget::Others, 0, 1},
+  };
+  for (const auto& c : cases) {
+    master.events.clear();
+    other.events.clear();
+    // A marker call to all after it: once both saw the marker, the call under test has arrived
+    // wherever it was going, since one sender's traffic keeps its order.
+    ASSERT_TRUE(c.sender->client.call(castle, c.target, "Probe", {int32_t{7}}));
+    ASSERT_TRUE(c.sender->client.call(castle, RpcTarget::All, "Marker"));
+    auto calls = [](const TestDevice& d, const std::string& name) {
+      size_t n = 0;
+      for (const auto& rpc : d.all<events::RpcReceived>()) n += rpc.method == name;
+      return n;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return calls(master, "Marker") == 1 && calls(other, "Marker") == 1; }));
+    EXPECT_EQ(calls(master, "Probe"), c.atMaster) << static_cast<int>(c.target);
+    EXPECT_EQ(calls(other, "Probe"), c.atOther) << static_cast<int>(c.target);
+  }
+}
+
+TEST_F(NetServerProcessTest, AStreamValueOfTheWrongTypeStopsTheReading) {
+  TestDevice& a = inRoom("A");
+  TestDevice& b = inRoom("B");
+  const NetworkId unit = create(a, "Knight");
+  ASSERT_TRUE(a.client.writeStream(unit, {40.0f, int32_t{1}, NetVec3{}}));
+  ASSERT_TRUE(pumpUntil([&] { return b.count<events::StreamReceived>() == 1; }));
+  StreamReader in(b.all<events::StreamReceived>()[0].values);
+  float health = 0;
+  NetVec3 position;
+  EXPECT_TRUE(in.read(health));
+  EXPECT_FALSE(in.read(position));
+  EXPECT_EQ(health, 40.0f);
+  EXPECT_EQ(in.valuesRead(), 1u);
+}
+
+TEST_F(NetServerProcessTest, LeavingCleansUpObjectsOnBothSides) {
+  TestDevice& a = inRoom("A");
+  TestDevice& b = inRoom("B");
+  const NetworkId aCastle = create(a, "Castle");
+  const NetworkId bCastle = create(b, "Castle");
+  ASSERT_TRUE(pumpUntil([&] { return a.client.objects().size() == 2 && b.client.objects().size() == 2; }));
+  a.client.leaveRoom();
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::LeftRoom>() == 1 && b.count<events::PlayerLeft>() == 1; }));
+  EXPECT_TRUE(a.client.objects().empty());
+  EXPECT_EQ(a.count<events::ObjectDestroyed>(), 2u);
+  EXPECT_EQ(b.client.findObject(aCastle), nullptr);
+  EXPECT_NE(b.client.findObject(bCastle), nullptr);
+  EXPECT_TRUE(b.client.isMasterClient());
+}
+
+TEST_F(NetServerProcessTest, APeerThatVanishesIsNoticedAndItsObjectsGo) {
+  TestDevice& a = inRoom("A");
+  RawEnetPeer ghost(port_);
+  ghost.send({Hello{kProtocolVersion, "1", "ghost"}, JoinRandomRoom{}});
+  const std::optional<JoinedRoom> joined = ghost.waitFor<JoinedRoom>();
+  ASSERT_TRUE(joined);
+  const NetworkId ghostUnit = makeNetworkId(joined->localActor, 1);
+  ghost.send({CreateObject{ghostUnit, "Knight", {}, {}, 0}});
+  ASSERT_TRUE(pumpUntil([&] { return a.client.findObject(ghostUnit) != nullptr; }));
+
+  const double vanished = secondsNow();
+  ghost.vanish();
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::PlayerLeft>() == 1; }));
+  EXPECT_LT(secondsNow() - vanished, 3.0);  // a peer timeout of one second, and ENet's rounding
+  EXPECT_EQ(a.client.findObject(ghostUnit), nullptr);
+  EXPECT_EQ(a.count<events::ObjectDestroyed>(), 1u);
+}
+
+TEST_F(NetServerProcessTest, DevicesThatLoseTheServerCleanUpByThemselves) {
+  TestDevice& a = inRoom("A");
+  TestDevice& b = inRoom("B");
+  create(a, "Castle");
+  create(b, "Castle");
+  ASSERT_TRUE(pumpUntil([&] { return a.client.objects().size() == 2 && b.client.objects().size() == 2; }));
+  server_.signal(SIGSTOP);  // the server stops answering
+  const bool noticed = pumpUntil([&] {
+    return a.count<events::Disconnected>() == 1 && b.count<events::Disconnected>() == 1;
+  });
+  server_.signal(SIGCONT);
+  ASSERT_TRUE(noticed);
+  for (TestDevice* d : {&a, &b}) {
+    EXPECT_EQ(d->all<events::Disconnected>()[0].cause, DisconnectCause::ConnectionLost);
+    EXPECT_EQ(d->count<events::ObjectDestroyed>(), 2u);
+    EXPECT_EQ(d->count<events::LeftRoom>(), 1u);
+    EXPECT_TRUE(d->client.objects().empty());
+  }
+}
+
+TEST_F(NetServerProcessTest, AnotherVersionIsRefusedWithItsReason) {
+  TestDevice& a = device("A");
+  a.matchmake("2");
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::Disconnected>() == 1; }));
+  const auto d = a.all<events::Disconnected>()[0];
+  EXPECT_EQ(d.cause, DisconnectCause::VersionMismatch);
+  EXPECT_NE(d.reason.find("\"2\""), std::string::npos) << d.reason;
+
+  RawEnetPeer old(port_);
+  old.send({Hello{kProtocolVersion + 1, "1", ""}});
+  const std::optional<Refused> refused = old.waitFor<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->cause, DisconnectCause::VersionMismatch);
+}
+
+TEST_F(NetServerProcessTest, WritingAnothersStreamOrRemovingAnothersObjectIsRefusedAndTheRoomGoesOn) {
+  TestDevice& a = inRoom("A");
+  const NetworkId castle = create(a, "Castle");
+  a.pump(secondsNow());
+  RawEnetPeer rogue(port_);
+  rogue.send({Hello{kProtocolVersion, "1", "rogue"}, JoinRandomRoom{}});
+  ASSERT_TRUE(rogue.waitFor<JoinedRoom>());
+  ASSERT_TRUE(rogue.waitFor<CreateObject>());  // the castle, replayed
+  rogue.send({StreamState{castle, {0.0f}}, DestroyObject{castle},
+              RemoteCall{castle, RpcTarget::MasterClient, "ClientSpawn", {NetVec3{}, int32_t{0}}}});
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::RpcReceived>() == 1; }));
+  EXPECT_EQ(a.count<events::StreamReceived>(), 0u);
+  EXPECT_EQ(a.count<events::ObjectDestroyed>(), 0u);
+  EXPECT_NE(a.client.findObject(castle), nullptr);
+  EXPECT_EQ(server_.stop(SIGTERM), 0);
+  EXPECT_NE(server_.log().find("not the owner 2"), std::string::npos) << server_.log();
+}
+
+TEST_F(NetServerProcessTest, MalformedPacketsNeverTakeTheServerDown) {
+  {
+    RawEnetPeer noisy(port_);
+    noisy.send({Hello{kProtocolVersion, "1", "noisy"}});
+    ASSERT_TRUE(noisy.waitFor<Welcome>());
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300; ++i) {
+      Bytes junk(1 + rng() % 200);
+      for (uint8_t& byte : junk) byte = static_cast<uint8_t>(rng());
+      noisy.sendBytes(junk);
+    }
+    noisy.send({JoinRandomRoom{}});
+    ASSERT_TRUE(noisy.waitFor<RandomJoinFailed>());  // still served after the noise
+  }
+  TestDevice& a = inRoom("A");
+  EXPECT_TRUE(a.client.inRoom());
+  EXPECT_TRUE(server_.running());
+}
+
+TEST_F(NetServerProcessTest, StoppingTellsTheClients) {
+  TestDevice& a = inRoom("A");
+  EXPECT_EQ(server_.stop(SIGINT), 0);
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::Disconnected>() == 1; }));
+  EXPECT_EQ(a.all<events::Disconnected>()[0].cause, DisconnectCause::ServerShutdown);
+  EXPECT_EQ(a.count<events::LeftRoom>(), 1u);
+}
+
+TEST(NetServerCommandLine, HelpAndStopSignals) {
+  ServerProcess help({"--help"});
+  EXPECT_EQ(help.waitForExit(), 0);
+  EXPECT_NE(help.log().find("Usage: battlements-server"), std::string::npos);
+  for (int sig : {SIGINT, SIGTERM}) {
+    ServerProcess server({"--port", "0"});
+    ASSERT_TRUE(server.waitUntilListening()) << server.log();
+    EXPECT_EQ(server.stop(sig), 0) << "signal " << sig << "\n" << server.log();
+    EXPECT_NE(server.log().find("stopped"), std::string::npos);
+  }
+}
+
+TEST(NetServerCommandLine, WrongArgumentsExitWithCode2AndSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+      {{"--port"}, "--port needs a value"},
+      {{"--port", "70000"}, "--port takes a port from 0 to 65535"},
+      {{"--port=12x"}, "--port takes"},
+      {{"--max-clients", "0"}, "--max-clients takes"},
+      {{"--max-clients", "5000"}, "--max-clients takes"},
+      {{"--max-message-bytes", "10"}, "--max-message-bytes takes"},
+      {{"--max-message-rate", "-3"}, "--max-message-rate takes"},
+      {{"--peer-timeout-ms", "abc"}, "--peer-timeout-ms takes"},
+      {{"--game-version", ""}, "--game-version takes"},
+      {{"stray"}, "unknown option \"stray\""},
+  };
+  for (const auto& c : cases) {
+    ServerProcess server(c.args);
+    EXPECT_EQ(server.waitForExit(), 2) << c.says;
+    EXPECT_NE(server.log().find(c.says), std::string::npos) << server.log();
+  }
+}
+
+TEST(NetServerCommandLine, AnAddressInUseIsAnError) {
+  ServerProcess first({"--port", "0"});
+  const std::optional<uint16_t> port = first.waitUntilListening();
+  ASSERT_TRUE(port);
+  ServerProcess second({"--port", std::to_string(*port)});
+  EXPECT_EQ(second.waitForExit(), 1);
+  EXPECT_NE(second.log().find("cannot listen"), std::string::npos) << second.log();
+  ServerProcess badAddress({"--port", "0", "--bind", "not-an-address"});
+  EXPECT_EQ(badAddress.waitForExit(), 1);
+  EXPECT_NE(badAddress.log().find("not an IPv4 address"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace battlements::testing
