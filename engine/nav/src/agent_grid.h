@@ -1,0 +1,56 @@
+#pragma once
+// A uniform grid over the agents, rebuilt each frame, to find each one's neighbours.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine::nav {
+
+struct GridEntry {
+  Vec2 position{0, 0};  // x, z
+  float radius = 0;
+  uint32_t slot = 0;
+  bool movable = false;  // walking this frame; the others stand firm
+  bool hasGoal = false;
+  Vec2 goal{0, 0};  // x, z of the agent's goal, when it has one
+};
+
+class AgentGrid {
+ public:
+  void clear();
+  void add(const GridEntry& entry);
+  // Sorts the entries into cells so that every pair closer than `reach` times the sum of their
+  // radii lies within the 3 x 3 cells round either of them.
+  void build(float reach);
+  template <class Visit>
+  void forEachNear(const Vec2& p, Visit&& visit) const;
+
+ private:
+  int cellX(float x) const;
+  int cellZ(float z) const;
+
+  std::vector<GridEntry> entries_;
+  std::vector<GridEntry> sorted_;
+  std::vector<uint32_t> cellOf_;
+  std::vector<uint32_t> cellStart_;  // entries of cell c: sorted_[cellStart_[c] .. cellStart_[c + 1])
+  Vec2 origin_{0, 0};
+  float cellSize_ = 1;
+  int width_ = 0;
+  int height_ = 0;
+  float maxRadius_ = 0;
+};
+
+template <class Visit>
+void AgentGrid::forEachNear(const Vec2& p, Visit&& visit) const {
+  if (width_ == 0) return;
+  const int cx = cellX(p.x), cz = cellZ(p.y);
+  for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, height_ - 1); ++z)
+    for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, width_ - 1); ++x) {
+      const auto cell = static_cast<size_t>(z) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+      for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) visit(sorted_[k]);
+    }
+}
+
+}  // namespace engine::nav

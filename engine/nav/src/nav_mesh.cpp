@@ -1,0 +1,266 @@
+#include "nav_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::nav {
+namespace {
+
+constexpr int kQueryNodes = 256;  // moveAlongSurface and friends need only a few
+constexpr float kKeepWithin = 1e-3f;
+
+Vec3 toVec3(const float* v) { return {v[0], v[1], v[2]}; }
+
+// True when (x, z) of `p` lies in the quad, whose corners turn anticlockwise seen from above.
+bool insideQuad(const WalkableQuad& q, const Vec3& p) {
+  for (size_t i = 0; i < 4; ++i) {
+    const Vec3& a = q.corners[i];
+    const Vec3& b = q.corners[(i + 1) % 4];
+    if ((b.z - a.z) * (p.x - a.x) - (b.x - a.x) * (p.z - a.z) < -1e-4f) return false;
+  }
+  return true;
+}
+
+bool level(const WalkableQuad& q) {
+  for (const Vec3& c : q.corners)
+    if (std::abs(c.y - q.corners[0].y) > 1e-4f) return false;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> NavMesh::create(DetourData data, const NavGeometry& geometry, float cellHeight,
+                                         std::string& error) {
+  std::unique_ptr<NavMesh> m(new NavMesh());
+  m->mesh_.reset(dtAllocNavMesh());
+  m->query_.reset(dtAllocNavMeshQuery());
+  if (!m->mesh_ || !m->query_ || dtStatusFailed(m->mesh_->init(data.bytes.get(), data.size, DT_TILE_FREE_DATA))) {
+    error = "Detour refused the mesh data";
+    return nullptr;
+  }
+  data.bytes.release();  // the mesh frees it now
+  if (dtStatusFailed(m->query_->init(m->mesh_.get(), kQueryNodes))) {
+    error = "could not set up mesh queries";
+    return nullptr;
+  }
+  const dtNavMesh& mesh = *m->mesh_;
+  m->tile_ = mesh.getTile(0);
+  m->polyBase_ = mesh.getPolyRefBase(m->tile_);
+  m->boundsMin_ = toVec3(m->tile_->header->bmin);
+  m->boundsMax_ = toVec3(m->tile_->header->bmax);
+  m->buildGraph();
+  m->findIslands();
+  m->findFlatHeights(geometry, cellHeight);
+  return m;
+}
+
+NavMesh::~NavMesh() = default;
+
+void NavMesh::buildGraph() {
+  const int count = tile_->header->polyCount;
+  linkStart_.assign(static_cast<size_t>(count) + 1, 0);
+  for (int i = 0; i < count; ++i) {
+    linkStart_[static_cast<size_t>(i)] = static_cast<uint32_t>(links_.size());
+    const dtPoly& poly = tile_->polys[i];
+    for (unsigned k = poly.firstLink; k != DT_NULL_LINK; k = tile_->links[k].next) {
+      const dtLink& link = tile_->links[k];
+      if (!link.ref) continue;
+      // One tile: neighbours share the whole edge.
+      const Vec3 a = toVec3(&tile_->verts[poly.verts[link.edge] * 3]);
+      const Vec3 b = toVec3(&tile_->verts[poly.verts[(link.edge + 1) % poly.vertCount] * 3]);
+      links_.push_back({index(link.ref), (a + b) * 0.5f});
+    }
+  }
+  linkStart_[static_cast<size_t>(count)] = static_cast<uint32_t>(links_.size());
+}
+
+std::span<const PolyLink> NavMesh::links(PolyIndex poly) const {
+  return {links_.data() + linkStart_[poly], links_.data() + linkStart_[poly + 1]};
+}
+
+void NavMesh::findIslands() {
+  islands_.assign(static_cast<size_t>(tile_->header->polyCount), -1);
+  std::vector<PolyIndex> stack;
+  int next = 0;
+  for (PolyIndex start = 0; start < islands_.size(); ++start) {
+    if (islands_[start] >= 0) continue;
+    islands_[start] = next;
+    stack.push_back(start);
+    while (!stack.empty()) {
+      const PolyIndex p = stack.back();
+      stack.pop_back();
+      for (const PolyLink& link : links(p))
+        if (islands_[link.neighbour] < 0) {
+          islands_[link.neighbour] = next;
+          stack.push_back(link.neighbour);
+        }
+    }
+    ++next;
+  }
+}
+
+void NavMesh::findFlatHeights(const NavGeometry& geometry, float cellHeight) {
+  flatHeights_.assign(islands_.size(), std::numeric_limits<float>::quiet_NaN());
+  for (size_t i = 0; i < flatHeights_.size(); ++i) {
+    const dtPoly& poly = tile_->polys[i];
+    const dtPolyDetail& detail = tile_->detailMeshes[i];
+    float lo = std::numeric_limits<float>::max(), hi = -lo, sum = 0;
+    Vec3 centre{0, 0, 0};
+    for (unsigned k = 0; k < poly.vertCount; ++k) {
+      const Vec3 v = toVec3(&tile_->verts[poly.verts[k] * 3]);
+      lo = std::min(lo, v.y);
+      hi = std::max(hi, v.y);
+      sum += v.y;
+      centre += v;
+    }
+    for (unsigned k = 0; k < detail.vertCount; ++k) {
+      const float y = tile_->detailVerts[(detail.vertBase + k) * 3 + 1];
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    if (hi - lo > 1e-3f) continue;
+    const float meshHeight = sum / static_cast<float>(poly.vertCount);
+    centre /= static_cast<float>(poly.vertCount);
+    // The voxels round the face's height up, by no more than one cell.
+    float face = std::numeric_limits<float>::quiet_NaN();
+    for (const WalkableQuad& q : geometry.surfaces) {
+      const float top = q.corners[0].y;
+      if (level(q) && top <= meshHeight + 1e-3f && top >= meshHeight - cellHeight - 1e-3f && insideQuad(q, centre) &&
+          (std::isnan(face) || top > face))
+        face = top;
+    }
+    flatHeights_[i] = std::isnan(face) ? meshHeight : face;
+  }
+}
+
+float NavMesh::heightAt(PolyIndex poly, const Vec3& point) const {
+  if (!std::isnan(flatHeights_[poly])) return flatHeights_[poly];
+  float h = 0;
+  if (dtStatusSucceed(query_->getPolyHeight(ref(poly), &point.x, &h))) return h;
+  float closest[3];
+  query_->closestPointOnPoly(ref(poly), &point.x, closest, nullptr);
+  return closest[1];
+}
+
+Vec3 NavMesh::closestOnPoly(PolyIndex poly, const Vec3& point) const {
+  float closest[3];
+  query_->closestPointOnPoly(ref(poly), &point.x, closest, nullptr);
+  Vec3 p = toVec3(closest);
+  p.y = heightAt(poly, p);
+  return p;
+}
+
+std::optional<MeshPoint> NavMesh::nearest(const Vec3& point) const {
+  // Widening boxes: a hit no farther than the box's half width is the nearest there is.
+  const Vec3 centre = (boundsMin_ + boundsMax_) * 0.5f;
+  const float reach = distance(point, centre) + distance(boundsMin_, boundsMax_);
+  dtPolyRef found = 0;
+  float at[3] = {0, 0, 0};
+  for (float e = 2.0f;; e *= 4.0f) {
+    const float half[3] = {e, std::max(e, 4.0f), e};
+    dtPolyRef r = 0;
+    float p[3];
+    if (dtStatusSucceed(query_->findNearestPoly(&point.x, half, &filter_, &r, p)) && r) {
+      found = r;
+      std::copy(p, p + 3, at);
+      if (distance(toVec3(p), point) <= e) break;
+    }
+    if (e > reach) break;
+  }
+  if (!found) return std::nullopt;
+  MeshPoint result{toVec3(at), index(found)};
+  result.position.y = heightAt(result.poly, result.position);
+  if (distance(result.position, point) <= kKeepWithin) result.position = point;
+  return result;
+}
+
+std::optional<MeshPoint> NavMesh::nearestOnIsland(const Vec3& point, int island) const {
+  std::optional<MeshPoint> best;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (PolyIndex i = 0; i < islands_.size(); ++i) {
+    if (islands_[i] != island) continue;
+    const Vec3 p = closestOnPoly(i, point);
+    const float d = distance(p, point);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = MeshPoint{p, i};
+    }
+  }
+  if (best && bestDistance <= kKeepWithin) best->position = point;
+  return best;
+}
+
+std::optional<float> NavMesh::heightUnder(const Vec3& point) const {
+  const float half[3] = {0.01f, std::max(std::abs(point.y - boundsMin_.y), std::abs(point.y - boundsMax_.y)) + 1.0f,
+                         0.01f};
+  constexpr int kMaxPolys = 64;
+  dtPolyRef polys[kMaxPolys];
+  int count = 0;
+  query_->queryPolygons(&point.x, half, &filter_, polys, &count, kMaxPolys);
+  std::optional<float> best;
+  for (int i = 0; i < count; ++i) {
+    float h = 0;
+    if (dtStatusFailed(query_->getPolyHeight(polys[i], &point.x, &h))) continue;  // not over this polygon
+    h = heightAt(index(polys[i]), point);
+    if (!best || std::abs(h - point.y) < std::abs(*best - point.y)) best = h;
+  }
+  return best;
+}
+
+bool NavMesh::contains(PolyIndex poly, const Vec3& point) const {
+  const dtPoly& p = tile_->polys[poly];
+  float sign = 0;
+  for (unsigned i = 0; i < p.vertCount; ++i) {
+    const float* a = &tile_->verts[p.verts[i] * 3];
+    const float* b = &tile_->verts[p.verts[(i + 1) % p.vertCount] * 3];
+    const float side = (b[2] - a[2]) * (point.x - a[0]) - (b[0] - a[0]) * (point.z - a[2]);
+    if (side * sign < 0) return false;
+    if (side != 0) sign = side;
+  }
+  return true;
+}
+
+MeshPoint NavMesh::moveAlong(const MeshPoint& from, const Vec3& to) const {
+  // Most steps stay inside the polygon they start in: no search needed.
+  if (contains(from.poly, to)) return {Vec3(to.x, heightAt(from.poly, to), to.z), from.poly};
+  constexpr int kMaxVisited = 16;
+  dtPolyRef visited[kMaxVisited];
+  int count = 0;
+  float result[3];
+  if (dtStatusFailed(query_->moveAlongSurface(ref(from.poly), &from.position.x, &to.x, &filter_, result, visited,
+                                              &count, kMaxVisited)) ||
+      count == 0)
+    return from;
+  MeshPoint moved{toVec3(result), index(visited[count - 1])};
+  moved.position.y = heightAt(moved.poly, moved.position);
+  return moved;
+}
+
+size_t NavMesh::straightPath(const Vec3& start, const Vec3& end, std::span<const PolyIndex> corridor,
+                             std::span<Corner> out) const {
+  if (corridor.empty() || out.empty()) return 0;
+  corridorRefs_.resize(corridor.size());
+  for (size_t i = 0; i < corridor.size(); ++i) corridorRefs_[i] = ref(corridor[i]);
+  const size_t maxPoints = out.size() + 1;  // Detour lists the start too
+  points_.resize(maxPoints * 3);
+  pointFlags_.resize(maxPoints);
+  pointRefs_.resize(maxPoints);
+  int count = 0;
+  query_->findStraightPath(&start.x, &end.x, corridorRefs_.data(), static_cast<int>(corridor.size()), points_.data(),
+                           pointFlags_.data(), pointRefs_.data(), &count, static_cast<int>(maxPoints));
+  size_t n = 0;
+  for (int i = 1; i < count && n < out.size(); ++i) {
+    const Vec3 p = toVec3(&points_[static_cast<size_t>(i) * 3]);
+    const bool isEnd = (pointFlags_[static_cast<size_t>(i)] & DT_STRAIGHTPATH_END) != 0;
+    // A turn the agent stands on is behind it already.
+    if (!isEnd && glm::length(Vec2(p.x - start.x, p.z - start.z)) < 0.01f) continue;
+    Corner& c = out[n++];
+    c.end = isEnd;
+    c.poly = pointRefs_[static_cast<size_t>(i)] ? index(pointRefs_[static_cast<size_t>(i)]) : corridor.back();
+    c.position = isEnd ? end : Vec3(p.x, heightAt(c.poly, p), p.z);
+  }
+  return n;
+}
+
+}  // namespace engine::nav
