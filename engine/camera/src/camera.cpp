@@ -49,12 +49,14 @@ Mat4 Camera::view() const {
   return glm::inverse(world);
 }
 
-Mat4 Camera::projection() const {
+Mat4 Camera::projection() const { return projection(aspect()); }
+
+Mat4 Camera::projection(float aspectRatio) const {
   if (orthographic) {
-    const float h = orthographicSize, w = orthographicSize * aspect();
+    const float h = orthographicSize, w = orthographicSize * aspectRatio;
     return glm::orthoLH_NO(-w, w, -h, h, nearClip, farClip);
   }
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClip, farClip);
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspectRatio, nearClip, farClip);
 }
 
 Ray Camera::screenPointToRay(Vec2 p) const {

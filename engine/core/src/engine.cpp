@@ -28,7 +28,8 @@ void Engine::addSystem(System* system) { systems_.push_back(system); }
 void Engine::removeSystem(System* system) { std::erase(systems_, system); }
 
 void Engine::runSystems(FramePhase phase) {
-  for (System* s : std::vector<System*>(systems_)) s->runPhase(phase, *this);
+  // By index: a system may add or remove systems while it runs.
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->runPhase(phase, *this);
 }
 
 void Engine::setScreenSize(int width, int height) {

@@ -29,6 +29,8 @@ class Camera : public Component {
   float aspect() const;
   Mat4 view() const;
   Mat4 projection() const;
+  // For a target of another shape than the camera's screen rectangle (a render texture).
+  Mat4 projection(float aspect) const;
   // The ray from the camera through a screen point; for perspective cameras it starts on the near plane.
   Ray screenPointToRay(Vec2 screenPoint) const;
   // x, y in screen pixels from the bottom-left; z is the distance in front of the camera. Points
