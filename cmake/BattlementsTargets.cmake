@@ -51,7 +51,9 @@ function(bm_test name)
   # scripts/test sets SDL_AUDIODRIVER=dummy and SDL_VIDEODRIVER=offscreen for every test.
   set(props TIMEOUT 300)
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    # Several labels are one property value: keep their separators through the call.
+    string(REPLACE ";" "\\;" labels "${T_LABELS}")
+    list(APPEND props LABELS "${labels}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

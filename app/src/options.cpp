@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/net/server_endpoint.h"
+
 namespace app {
 namespace {
 
@@ -219,6 +221,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
       o.touchControls = true;
     } else if (a == "--server") {
       if (!value(v)) return std::nullopt;
+      std::string why;
+      if (!engine::net::parseServerEndpoint(v, why)) {
+        error = "--server: " + why;
+        return std::nullopt;
+      }
       o.server = v;
     } else if (a == "--assets") {
       if (!value(v)) return std::nullopt;

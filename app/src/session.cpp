@@ -2,11 +2,23 @@
 
 #include <filesystem>
 
+#include "engine/anim/animation_system.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/data/scene_files.h"
+#include "engine/fx/effects_system.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/net/net_client.h"
+#include "engine/net/server_connection.h"
+#include "engine/net/server_endpoint.h"
+#include "engine/net/world/net_world.h"
+#include "engine/physics/physics_system.h"
 #include "engine/prefs/preference_store.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_system.h"
+#include "game/controls/mobile.h"
 #include "modules.h"
 
 namespace app {
@@ -34,13 +46,22 @@ std::vector<std::filesystem::path> assetRoots(const Options& options) {
 struct Session::Systems {
   engine::SceneFiles files;
   engine::InputSystem input;
+  std::unique_ptr<engine::PhysicsSystem> physics;
+  std::unique_ptr<engine::NavigationSystem> navigation;
+  engine::AnimationSystem animation;
+  engine::EffectsSystem effects;
+  std::unique_ptr<engine::AudioSystem> audio;
+  engine::ui::EventSystem events;
+  engine::ui::UiSystem ui;
+  std::unique_ptr<engine::net::NetClient> client;
+  std::unique_ptr<engine::net::NetWorld> net;
   std::unique_ptr<engine::PreferenceStore> preferences;
   std::unique_ptr<PreferenceFlush> flush;
 };
 
 Session::Session(const Options& options, bool headless) : options_(options) {
-  (void)headless;
   registerAllComponents();
+  if (options.touchControls) game::Mobile::enabledOnThisDevice = true;
   engine::Assets::setRoots(assetRoots(options));
   engine::EngineConfig config;
   config.seed = options.seed;
@@ -65,13 +86,28 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   e.world().setTemplateSource(&systems_->files);
   e.setBuildList(engine::loadBuildList());
   e.addSystem(&systems_->input);
+  e.addSystem(&systems_->events);
+  e.addSystem(&systems_->ui);
+  systems_->physics = std::make_unique<engine::PhysicsSystem>(e);
+  systems_->navigation = std::make_unique<engine::NavigationSystem>(e);
+  e.addSystem(&systems_->animation);
+  e.addSystem(&systems_->effects);
+  systems_->audio = engine::AudioSystem::create(headless);
+  e.addSystem(systems_->audio.get());
+  // The room server is reached (or started in this process) only when the game connects.
+  std::string why;
+  std::optional<engine::net::ServerEndpoint> server;
+  if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
+  systems_->client = std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server));
+  systems_->net = std::make_unique<engine::net::NetWorld>(e, *systems_->client);
   e.addSystem(systems_->flush.get());
 }
 
 Session::~Session() {
-  // Objects go before the systems they report to.
+  // Objects go before the systems they report to, and the systems before the engine.
   engine_->world().clearScene();
   engine::PreferenceStore::setCurrent(nullptr);
+  systems_.reset();
   engine_.reset();
 }
 

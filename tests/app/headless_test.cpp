@@ -94,6 +94,14 @@ TEST_F(HeadlessTest, SetWritesBeforeTheSceneAndPrintPrefsShowsEveryKey) {
   EXPECT_NE(r.out.find(R"("gems":30)"), std::string::npos) << "kept across runs: " << r.out;
 }
 
+TEST_F(HeadlessTest, QuittingFromTheQuitMenuEndsTheRun) {
+  std::ofstream(path("quit.jsonl")) << R"({"t":0.2,"tap_world":[-4,0,0]})" "\n";
+  const Result r = run("--headless --scene quit --seconds 5 --input " + path("quit.jsonl") + " --dump " + path("d.jsonl") +
+                       " --dump-every 1 --prefs " + path("p.sqlite"));
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_LE(lines(dir_ / "d.jsonl").size(), 1u) << "the run ends soon after the tap, not after five seconds";
+}
+
 TEST_F(HeadlessTest, BadInputAndBadArgumentsExitWithTwoAndAReason) {
   std::ofstream(path("bad.jsonl")) << R"({"t":0,"move":[1,2]})" "\n" << R"({"t":1,"press":[1]})" "\n";
   Result r = run("--headless --frames 10 --input " + path("bad.jsonl") + " --prefs " + path("p.sqlite"));

@@ -35,6 +35,24 @@ std::string childPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
 }
 
+// The name a copy of a template gets when its entry names none: the template's root name, which a
+// variant takes from its base unless it names itself.
+std::string templateRootName(const std::string& templ, int depth = 0) {
+  const auto path = Assets::find("templates/" + templ + ".json");
+  if (!path) return templ;
+  static std::map<std::filesystem::path, std::string> cache;  // by file: tests swap asset folders
+  if (auto it = cache.find(*path); it != cache.end()) return it->second;
+  std::string name = templ;
+  Value root;
+  std::string error;
+  if (depth < 8 && readJsonFile(path->string(), root, error)) {
+    if (const Value* n = root.find("name"); n && n->isString()) name = n->asString();
+    else if (const Value* base = root.find("template"); base && base->isString()) name = templateRootName(base->asString(), depth + 1);
+  }
+  cache[*path] = name;
+  return name;
+}
+
 // A path of names through the file's own object tree. Beyond a template copy the names come from
 // the template, so the rest of the path is taken on trust until the scene is built.
 bool pathInTree(const Value& objects, std::string_view path) {
@@ -46,7 +64,7 @@ bool pathInTree(const Value& objects, std::string_view path) {
     for (const Value& o : level->items()) {
       const Value* n = o.find("name");
       const Value* t = o.find("template");
-      const std::string name = n && n->isString() ? n->asString() : (t && t->isString() ? t->asString() : "");
+      const std::string name = n && n->isString() ? n->asString() : (t && t->isString() ? templateRootName(t->asString()) : "");
       if (name == part) {
         found = &o;
         break;

@@ -118,10 +118,30 @@ float spot(float u, float v) {
   const float d = std::min(1.0f, 2 * std::hypot(u - 0.5f, v - 0.5f));
   return (1 - d) * (1 - d);
 }
+// Interface pictures: a disc and a rectangle with round corners, each with a one-texel soft rim.
+float circle(float u, float v) {
+  const float d = 2 * std::hypot(u - 0.5f, v - 0.5f);
+  return clampf((1 - d) * kSize * 0.5f, 0, 1);
+}
+
+float rounded(float u, float v) {
+  constexpr float r = 0.25f;  // corner radius as a share of the side
+  const float dx = std::max(0.0f, std::fabs(u - 0.5f) - (0.5f - r));
+  const float dy = std::max(0.0f, std::fabs(v - 0.5f) - (0.5f - r));
+  return clampf((r - std::hypot(dx, dy)) * kSize, 0, 1);
+}
+
+// Light at the top, darker at the bottom: buttons and bars that read as raised.
+Rgb gradient(float, float v) {
+  const float shade = 1 - 0.35f * v;
+  return {shade, shade, shade};
+}
+
 constexpr Generator kGenerators[] = {{"white", white, opaque}, {"checker", checker, opaque}, {"noise", noise, opaque},
                                      {"grass", grass, opaque}, {"sand", sand, opaque},       {"snow", snow, opaque},
                                      {"stone", stone, opaque}, {"water", water, opaque},     {"wood", wood, opaque},
-                                     {"particle", white, spot}};
+                                     {"particle", white, spot}, {"circle", white, circle},   {"rounded", white, rounded},
+                                     {"gradient", gradient, opaque}};
 
 uint8_t toByte(float c) { return static_cast<uint8_t>(std::lround(clampf(c, 0, 1) * 255)); }
 

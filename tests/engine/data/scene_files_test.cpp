@@ -116,6 +116,14 @@ TEST_F(SceneFilesTest, ErrorsNameTheFileTheObjectAndTheFieldAndKeepTheRunningSce
   EXPECT_EQ(engine_.activeSceneName(), "good");
 }
 
+TEST_F(SceneFilesTest, AnUnnamedTemplateCopyIsReferredToByItsTemplatesRootName) {
+  write("templates/KeepTemplate.json", R"({"name": "Keep", "components": [{"type": "Castle"}]})");
+  write("scenes/s.json", R"({"objects": [{"template": "KeepTemplate"},
+    {"name": "Wall", "components": [{"type": "Castle", "neighbour": "Keep"}]}]})");
+  ASSERT_TRUE(engine_.loadSceneNow("s")) << allLogged();
+  EXPECT_EQ(engine_.world().findByName("Wall")->get<Castle>()->neighbour.get(), engine_.world().findByName("Keep")->get<Castle>());
+}
+
 TEST_F(SceneFilesTest, TemplateErrorsAndSelfVariantsAreReportedNotFollowed) {
   write("templates/Loop.json", R"({"template": "Loop"})");
   write("templates/Odd.json", R"({"name": "Odd", "colour": "red"})");

@@ -1,0 +1,70 @@
+// The screenshot mode: the headless frame loop (scene, --set, --input, frame durations) with the
+// renderer drawing off-screen, then the last frame written as a PNG. Needs no display.
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/log.h"
+#include "engine/render/image.h"
+#include "engine/render/offscreen_context.h"
+#include "engine/render/render_system.h"
+#include "runners.h"
+#include "scripted_run.h"
+#include "session.h"
+
+namespace app {
+namespace {
+
+bool writableDestination(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() || std::filesystem::is_directory(parent);
+}
+
+}  // namespace
+
+int runScreenshot(const Options& options) {
+  if (!options.frames && !options.seconds) {
+    std::cerr << "battlements: --screenshot needs --frames N or --seconds S\n";
+    return 2;
+  }
+  if (!writableDestination(options.screenshotPath)) {
+    std::cerr << "battlements: cannot write the screenshot '" << options.screenshotPath << "': no such folder\n";
+    return 2;
+  }
+  ScriptPlayer player;
+  DumpWriter dumps;
+  std::string error;
+  if (!player.load(options, error) || !dumps.open(options, error)) {
+    std::cerr << "battlements: " << error << "\n";
+    return 2;
+  }
+  const auto context = engine::OffscreenContext::create(engine::GlFlavor::Core33, error);
+  if (!context) {
+    std::cerr << "battlements: cannot render off-screen: " << error << "\n";
+    return 1;
+  }
+  engine::log::info(std::string("drawing off-screen through ") + context->backend());
+  Session session(options, true);
+  const auto renderer = engine::RenderSystem::create(engine::RenderSystem::Output::Offscreen, error);
+  if (!renderer) {
+    std::cerr << "battlements: the renderer cannot start: " << error << "\n";
+    return 1;
+  }
+  session.addSystem(renderer.get());
+  if (!session.loadInitialScene()) {
+    std::cerr << "battlements: the scene '" << (options.scene.empty() ? "(first of the build)" : options.scene)
+              << "' could not be loaded\n";
+    return 2;
+  }
+
+  dumps.dumpIfDue(session, 0);
+  runScriptedFrames(options, session, player, [&](double elapsed) { dumps.dumpIfDue(session, elapsed); });
+
+  const engine::Image image = renderer->readScreen();
+  if (!engine::savePng(options.screenshotPath, image, error)) {
+    std::cerr << "battlements: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,167 @@
+#include "scripted_run.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/camera.h"
+#include "engine/core/binding.h"
+#include "engine/core/log.h"
+#include "engine/data/json.h"
+#include "engine/data/world_dump.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "session.h"
+
+namespace app {
+namespace {
+
+// Frame times are sums of durations: compare them with a little slack.
+constexpr double kEpsilon = 1e-9;
+
+engine::Vec2 point(const engine::Value& v) {
+  return {static_cast<float>(v[0].asDouble()), static_cast<float>(v[1].asDouble())};
+}
+
+engine::TouchPhase touchPhase(const std::string& s) {
+  if (s == "began") return engine::TouchPhase::Began;
+  if (s == "moved") return engine::TouchPhase::Moved;
+  if (s == "stationary") return engine::TouchPhase::Stationary;
+  if (s == "ended") return engine::TouchPhase::Ended;
+  return engine::TouchPhase::Canceled;
+}
+
+}  // namespace
+
+bool ScriptPlayer::load(const Options& options, std::string& error) {
+  if (!options.inputFile.empty() && !readInputScript(options.inputFile, script_, error)) return false;
+  for (const ScriptAction& a : script_)
+    if (a.kind == ScriptAction::Kind::FrameTime) frameTimes_.push_back(a.data.find("frame")->asDouble());
+  // A recorded session replays with the frame durations it was played at, unless --dt says otherwise.
+  recordedFrames_ = !frameTimes_.empty() && !options.dtGiven;
+  return true;
+}
+
+double ScriptPlayer::frameSeconds(long index, double fixed) const {
+  if (!recordedFrames_) return fixed;
+  return frameTimes_[std::min(static_cast<size_t>(index), frameTimes_.size() - 1)];
+}
+
+void ScriptPlayer::beforeFrame(Session& session, double elapsed) {
+  for (const engine::Vec2& r : releases_) {
+    session.input().queuePointer(r);
+    session.input().queueMouseButton(0, false);
+  }
+  releases_.clear();
+  while (next_ < script_.size() && script_[next_].t <= elapsed + kEpsilon) apply(script_[next_++], session);
+}
+
+void ScriptPlayer::apply(const ScriptAction& a, Session& session) {
+  engine::InputState& in = session.input();
+  const engine::Value& d = a.data;
+  const auto button = [&] { return d.find("button") ? static_cast<int>(d.find("button")->asInt()) : 0; };
+  switch (a.kind) {
+    case ScriptAction::Kind::Press:
+      in.queuePointer(point(*d.find("press")));
+      in.queueMouseButton(button(), true);
+      break;
+    case ScriptAction::Kind::Release:
+      in.queuePointer(point(*d.find("release")));
+      in.queueMouseButton(button(), false);
+      break;
+    case ScriptAction::Kind::Move: in.queuePointer(point(*d.find("move"))); break;
+    case ScriptAction::Kind::Key: in.queueKey(d.find("key")->asString(), d.find("down")->asBool()); break;
+    case ScriptAction::Kind::Touch:
+      in.queueTouch(d.find("id") ? static_cast<int>(d.find("id")->asInt()) : 0, touchPhase(d.find("phase")->asString()),
+                    point(*d.find("touch")));
+      break;
+    case ScriptAction::Kind::TapWorld: {
+      const engine::Value& w = *d.find("tap_world");
+      engine::Camera* cam = engine::Camera::main();
+      if (!cam) {
+        engine::log::warning("input line " + std::to_string(a.line) + ": tap_world without a main camera");
+        break;
+      }
+      const engine::Vec3 s = cam->worldToScreenPoint(
+          {static_cast<float>(w[0].asDouble()), static_cast<float>(w[1].asDouble()), static_cast<float>(w[2].asDouble())});
+      in.queuePointer({s.x, s.y});
+      in.queueMouseButton(0, true);
+      releases_.push_back({s.x, s.y});
+      break;
+    }
+    case ScriptAction::Kind::Call: {
+      const std::string& s = d.find("call")->asString();
+      const size_t slash = s.rfind('/');
+      const size_t dot = s.find('.', slash);
+      const std::string objectName = s.substr(0, slash);
+      engine::World& world = session.engine().world();
+      engine::Object* target = world.findByPath(objectName);
+      if (!target) target = world.findByName(objectName);
+      if (!target) {
+        engine::log::error("input line " + std::to_string(a.line) + ": no object '" + objectName + "'");
+        break;
+      }
+      std::vector<engine::Value> args;
+      if (const auto* list = d.find("args")) args = list->items();
+      std::string error;
+      if (!engine::invokeOperation(*target, s.substr(slash + 1, dot - slash - 1), s.substr(dot + 1), args, error))
+        engine::log::error("input line " + std::to_string(a.line) + ": " + error);
+      break;
+    }
+    case ScriptAction::Kind::FrameTime: break;
+  }
+}
+
+bool DumpWriter::open(const Options& options, std::string& error) {
+  if (options.dumpFile.empty()) return true;
+  out_.open(options.dumpFile, std::ios::trunc);
+  if (!out_) {
+    error = "cannot write the dump file '" + options.dumpFile + "'";
+    return false;
+  }
+  times_ = options.dumpAt;
+  std::sort(times_.begin(), times_.end());
+  if (options.dumpEvery) {
+    every_ = *options.dumpEvery;
+    nextEvery_ = every_;
+  }
+  return true;
+}
+
+void DumpWriter::dumpIfDue(Session& session, double elapsed) {
+  if (!out_.is_open()) return;
+  bool due = false;
+  while (next_ < times_.size() && times_[next_] <= elapsed + kEpsilon) {
+    due = true;
+    ++next_;
+  }
+  while (nextEvery_ > 0 && nextEvery_ <= elapsed + kEpsilon) {
+    due = true;
+    nextEvery_ += every_;
+  }
+  if (due) out_ << engine::toJson(engine::dumpWorld(session.engine(), elapsed)) << "\n";
+}
+
+void runScriptedFrames(const Options& options, Session& session, ScriptPlayer& player,
+                       const std::function<void(double elapsed)>& afterFrame) {
+  const bool recorded = player.recordedFrames();
+  long frames = options.frames ? *options.frames : 0;
+  if (options.seconds && !recorded) frames = static_cast<long>(std::llround(*options.seconds / options.dt));
+  double elapsed = 0;
+  for (long frame = 0;; ++frame) {
+    if (recorded) {
+      if (options.frames && frame >= frames) break;
+      if (options.seconds && elapsed + kEpsilon >= *options.seconds) break;
+    } else if (frame >= frames) {
+      break;
+    }
+    const double dt = player.frameSeconds(frame, options.dt);
+    player.beforeFrame(session, elapsed);
+    session.step(dt);
+    // Elapsed time counts frames, not a running float sum, so dumps land on exact times.
+    elapsed = recorded ? elapsed + dt : static_cast<double>(frame + 1) * options.dt;
+    afterFrame(elapsed);
+    if (engine::Platform::quitRequested()) break;  // the quit menu ends a scripted run too
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// The scripted frame loop shared by the headless and screenshot modes: an input script fed before
+// each frame, fixed or recorded frame durations, and world dumps at the asked times.
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "input_script.h"
+#include "options.h"
+
+namespace app {
+
+class Session;
+
+class ScriptPlayer {
+ public:
+  // False with `error` when the --input script cannot be read.
+  bool load(const Options& options, std::string& error);
+  // The duration of frame `index`: the recorded one, or the fixed --dt.
+  double frameSeconds(long index, double fixed) const;
+  bool recordedFrames() const { return recordedFrames_; }
+  // Queues every action due by `elapsed` seconds.
+  void beforeFrame(Session& session, double elapsed);
+
+ private:
+  void apply(const ScriptAction& a, Session& session);
+
+  std::vector<ScriptAction> script_;
+  std::vector<double> frameTimes_;
+  bool recordedFrames_ = false;
+  size_t next_ = 0;
+  std::vector<engine::Vec2> releases_;  // a world tap lifts its finger in the next frame
+};
+
+class DumpWriter {
+ public:
+  // False with `error` when --dump is given and its file cannot be written.
+  bool open(const Options& options, std::string& error);
+  // Writes one dump when `elapsed` has reached a --dump-at time or the next --dump-every step.
+  void dumpIfDue(Session& session, double elapsed);
+
+ private:
+  std::ofstream out_;
+  std::vector<double> times_;
+  size_t next_ = 0;
+  double every_ = 0;
+  double nextEvery_ = -1;
+};
+
+// Runs the frames --frames or --seconds ask for, calling `afterFrame(elapsed)` after each; stops
+// early when the game quits.
+void runScriptedFrames(const Options& options, Session& session, ScriptPlayer& player,
+                       const std::function<void(double elapsed)>& afterFrame);
+
+}  // namespace app

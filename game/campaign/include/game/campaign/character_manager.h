@@ -1,0 +1,90 @@
+#pragma once
+// The player's side of a campaign battle: gold and income, the deploy buttons, choosing and
+// placing troops, the gold warning, the bomb, and the selection rectangle for move orders.
+// Sits on the object "Manager" beside the battle manager.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "game/campaign/troop.h"
+
+namespace engine {
+struct RaycastHit;
+}
+
+namespace game {
+
+class CharacterManager : public engine::Component {
+ public:
+  static inline int startGold = 500;
+  std::string rectangleStyle;        // style of the selection rectangle
+  engine::ObjectRef newUnitEffect;   // effect template where a unit is placed
+  std::string cursorTexture;         // normal cursor (a cursor name or picture, see Platform::setCursor)
+  std::string cursorTexture1;        // cursor in selection mode
+  bool highlightSelectedButton = false;
+  engine::Color buttonHighlight;
+  engine::ObjectRef button;          // deploy button template
+  float bombLoadingSpeed = 0;        // share of a full charge per second
+  float BombRange = 0;               // blast diameter [m]; also the aiming light's spot angle
+  engine::ObjectRef bombExplosion;
+  std::string deselectKey;
+  bool mobileDragInput = false;
+  bool originalPreviewSize = false;
+  int dragPreviewSize = 0;           // side of the square drag preview [interface units]
+  std::vector<Troop> troops;
+  static inline int gold = 0;
+  static inline engine::ObjectRef target;  // the click marker
+  engine::Vec2 mouseDownPos{0, 0};
+  engine::Vec2 mouseLastPos{0, 0};
+  bool visible = false;
+  bool isDown = false;
+  std::vector<engine::ObjectRef> knights;
+  int selectedUnit = 0;
+  engine::ObjectRef goldText;
+  engine::ObjectRef goldWarning;
+  engine::ObjectRef addedGoldText;
+  engine::ObjectRef characterList;
+  engine::ObjectRef characterList2;
+  engine::ObjectRef characterParent;
+  engine::ObjectRef selectButton;
+  engine::ObjectRef bombLoadingBar;
+  engine::ObjectRef bombButton;
+  float bombProgress = 0;
+  bool isPlacingBomb = false;
+  engine::ObjectRef bombRange;       // the aiming spot light
+  bool canDrag = false;
+  engine::ObjectRef dragPreview;
+  static inline bool selectionMode = false;
+
+  void created() override;
+  void start() override;
+  void update() override;
+  void onGui() override;
+
+  void addCharacterButtons();
+  void selectUnit(int unit);
+  void placeBomb();
+  void selectCharacters();
+  void AddGold();
+  void CreateUnit(const engine::RaycastHit& hit);
+  bool IsPointerOverUIObject() const;
+  engine::Routine GoldWarning();
+  engine::Routine AddedGoldText();
+
+  static void describe(engine::Fields<CharacterManager>& f);
+
+ private:
+  void chargeBomb();
+  void fireBomb(const engine::Vec3& point);
+  void cancelAiming();
+  void deselectAll();
+  void tintAffordableButtons();
+  int chosenCost() const;
+  bool validTroop(int unit) const;
+};
+
+}  // namespace game

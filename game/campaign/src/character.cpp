@@ -1,0 +1,334 @@
+#include "game/campaign/character.h"
+
+#include <limits>
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/camera/camera.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/fx/particle_system.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/slider.h"
+#include "game/campaign/castle.h"
+#include "game/campaign/character_manager.h"
+#include "game/campaign/manager.h"
+#include "game/campaign/mobile_modes.h"
+#include "game/campaign/walk_area.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+
+constexpr float kKeepTargetWithin = 2;    // a target this close is kept when targets are picked again
+constexpr float kWanderStoppingDistance = 2;
+constexpr float kNewWanderPointWithin = 3;
+constexpr float kClickArrivalSlack = 1;
+
+const Vec3 kNoPoint{0, 0, 0};
+
+}  // namespace
+
+void Character::describe(engine::Fields<Character>& f) {
+  f.field("lives", &Character::lives)
+      .field("damage", &Character::damage)
+      .field("minAttackDistance", &Character::minAttackDistance)
+      .field("castleStoppingDistance", &Character::castleStoppingDistance)
+      .field("addGold", &Character::addGold)
+      .field("attackTag", &Character::attackTag)
+      .field("attackCastleTag", &Character::attackCastleTag)
+      .field("dieParticles", &Character::dieParticles)
+      .field("ragdoll", &Character::ragdoll)
+      .field("attackAudio", &Character::attackAudio)
+      .field("runAudio", &Character::runAudio)
+      .field("selected", &Character::selected)
+      .field("currentTarget", &Character::currentTarget)
+      .field("castleAttackPosition", &Character::castleAttackPosition)
+      .field("wizard", &Character::wizard)
+      .field("spawnEffect", &Character::spawnEffect)
+      .field("skeleton", &Character::skeleton)
+      .field("skeletonAmount", &Character::skeletonAmount)
+      .field("newSkeletonsWaitTime", &Character::newSkeletonsWaitTime)
+      .field("agent", &Character::agent)
+      .field("health", &Character::health)
+      .field("healthbar", &Character::healthbar)
+      .field("selectedObject", &Character::selectedObject)
+      .field("goingToClickedPos", &Character::goingToClickedPos)
+      .field("startLives", &Character::startLives)
+      .field("defaultStoppingDistance", &Character::defaultStoppingDistance)
+      .field("castle", &Character::castle)
+      .field("wizardSpawns", &Character::wizardSpawns)
+      .field("animators", &Character::animators)
+      .field("targetPosition", &Character::targetPosition)
+      .field("source", &Character::source)
+      .field("randomTarget", &Character::randomTarget)
+      .field("area", &Character::area)
+      .field("dustEffect", &Character::dustEffect);
+  f.op("findClosestCastle", &Character::findClosestCastle).op("findCurrentTarget", &Character::findCurrentTarget);
+}
+
+void Character::start() {
+  engine::Object& self = object();
+  source = self.get<engine::AudioSource>();
+  selected = false;
+  goingToClickedPos = false;
+  agent = self.get<engine::NavAgent>();
+  animators.clear();
+  for (engine::Animator* a : self.getAllInChildren<engine::Animator>(true)) animators.emplace_back(a);
+
+  health = self.findChild("Health");
+  healthbar = health ? health->findChild("Healthbar") : nullptr;
+  if (health) health->setShown(false);
+  selectedObject = self.findChild("selected object");
+  if (selectedObject) selectedObject->setShown(false);
+
+  if (healthbar)
+    if (auto* slider = healthbar->get<engine::ui::Slider>()) slider->setMaxValue(lives);
+  startLives = lives;
+  defaultStoppingDistance = agentStoppingDistance();
+
+  findClosestCastle();
+  if (engine::Object* dust = self.findChild("dust")) dustEffect = dust->get<engine::ParticleSystem>();
+  if (wizard) startRoutine(spawnSkeletons());
+  area = self.world().findComponent<WalkArea>();
+}
+
+void Character::findClosestCastle() {
+  const Vec3 here = object().position();
+  float nearest = std::numeric_limits<float>::infinity();
+  for (engine::Object* candidate : object().world().findAllWithTag(attackCastleTag)) {
+    const float d = engine::distance(here, candidate->position());
+    if (d < nearest) {
+      nearest = d;
+      castle = candidate;
+    }
+  }
+  if (castle) castleAttackPosition = castle->position();
+}
+
+void Character::findCurrentTarget() {
+  const Vec3 here = object().position();
+  float nearest = std::numeric_limits<float>::infinity();
+  for (engine::Object* candidate : object().world().findAllWithTag(attackTag)) {
+    const float d = engine::distance(here, candidate->position());
+    if (d >= nearest) continue;
+    nearest = d;
+    const bool keepCurrent =
+        currentTarget && engine::distance(here, currentTarget->position()) <= kKeepTargetWithin;
+    if (!keepCurrent) currentTarget = candidate;
+  }
+}
+
+Vec3 Character::getRandomPosition(const WalkArea& walkArea) const {
+  const float rx = engine::Random::range(-walkArea.area.x / 2, walkArea.area.x / 2);
+  const float rz = engine::Random::range(-walkArea.area.z / 2, walkArea.area.z / 2);
+  const Vec3 from{walkArea.center.x + rx, walkArea.center.y + walkArea.area.y / 2, walkArea.center.z + rz};
+  engine::RaycastHit hit;
+  if (!engine::Physics::raycastDown(from, walkArea.area.y, hit)) return kNoPoint;
+  return hit.point;
+}
+
+void Character::update() {
+  engine::Object& self = object();
+  const float dt = engine::Time::deltaTime();
+
+  const bool castleMissing = !castle;
+  if (castleMissing) findClosestCastle();
+  if (lives != startLives) updateHealthBar();
+  const bool targetMissing = !currentTarget;
+  if (targetMissing) findCurrentTarget();
+  if (lives < 1) startRoutine(die());
+
+  if (dustEffect) {
+    const bool attacking = firstAnimatorAttacking();
+    if (!attacking && !dustEffect->isPlaying()) dustEffect->play();
+    else if (attacking && dustEffect->isPlaying()) dustEffect->stop();
+  }
+
+  checkForClickedPosition();
+
+  if (castleMissing && targetMissing && !goingToClickedPos) {
+    wander();
+    return;
+  }
+  if (agent && agent->stoppingDistance != defaultStoppingDistance) agent->stoppingDistance = defaultStoppingDistance;
+
+  const Vec3 here = self.position();
+  if (goingToClickedPos) {
+    if (engine::distance(here, targetPosition) < agentStoppingDistance() + kClickArrivalSlack) {
+      goingToClickedPos = false;
+      if (!wizardSpawns) setAgentStopped(false);
+    }
+    return;
+  }
+
+  if (engine::Object* target = currentTarget.get();
+      target && engine::distance(here, target->position()) < minAttackDistance) {
+    if (!wizardSpawns) setAgentStopped(false);
+    const Vec3 targetPos = target->position();
+    setAgentDestination(targetPos);
+    const bool inReach = engine::distance(here, targetPos) <= agentStoppingDistance();
+    if (inReach) {
+      self.lookAt(Vec3(targetPos.x, here.y, targetPos.z));
+      setAttacking(true);
+      switchClip(attackAudio);
+      if (auto* enemy = target->get<Character>()) enemy->lives -= damage * dt;
+    }
+    if (!firstAnimatorAttacking() || inReach || wizardSpawns) return;
+    // The target moved out of reach while we were attacking it.
+    setAttacking(false);
+    switchClip(runAudio);
+    return;
+  }
+
+  if (!wizardSpawns) setAgentStopped(false);
+  setAgentDestination(castleAttackPosition);
+  Castle* part = castle ? castle->get<Castle>() : nullptr;
+  if (part && engine::distance(here, castleAttackPosition) <= castleStoppingDistance + part->size) {
+    setAgentStopped(true);
+    setAttacking(true);
+    part->lives -= damage * dt;
+    switchClip(attackAudio);
+    return;
+  }
+  if (wizardSpawns) return;
+  setAgentStopped(false);
+  setAttacking(false);
+  switchClip(runAudio);
+}
+
+void Character::updateHealthBar() {
+  if (!health) return;
+  if (!health->shownSelf()) health->setShown(true);
+  if (engine::Camera* cam = engine::Camera::main()) {
+    const Vec3 p = object().position();
+    health->lookAt(2.0f * p - cam->object().position());
+  }
+  if (healthbar)
+    if (auto* slider = healthbar->get<engine::ui::Slider>()) slider->setValue(lives);
+}
+
+void Character::wander() {
+  if (!area) return;
+  if (agent && agent->stoppingDistance > kWanderStoppingDistance) agent->stoppingDistance = kWanderStoppingDistance;
+  if (randomTarget == kNoPoint || engine::distance(object().position(), randomTarget) < kNewWanderPointWithin)
+    randomTarget = getRandomPosition(*area);
+  if (randomTarget == kNoPoint) return;
+  if (firstAnimatorAttacking()) {
+    setAttacking(false);
+    switchClip(runAudio);
+  }
+  setAgentStopped(false);
+  setAgentDestination(randomTarget);
+}
+
+void Character::checkForClickedPosition() {
+  if (!selected) return;
+  const bool touchLayer = object().world().findByName("Mobile") != nullptr;
+  const bool click = (!touchLayer && engine::Input::getMouseButtonDown(1)) ||
+                     (touchLayer && engine::Input::getMouseButtonDown(0) && MobileModes::selectionModeMove);
+  if (!click) return;
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam) return;
+  engine::RaycastHit hit;
+  if (!engine::Physics::raycast(cam->screenPointToRay(engine::Input::mousePosition()), hit)) return;
+  if (!hit.object->compareTag("Battle ground")) return;
+
+  setAgentStopped(false);
+  setAgentDestination(hit.point);
+  targetPosition = hit.point;
+  goingToClickedPos = true;
+  setAttacking(false);
+  switchClip(runAudio);
+  if (engine::Object* marker = CharacterManager::target.get()) {
+    marker->setPosition(hit.point);
+    marker->setShown(true);
+  }
+}
+
+engine::Routine Character::spawnSkeletons() {
+  if (spawnEffect) spawnEffect->stop();
+  for (;;) {
+    const bool targetOutOfRange =
+        !currentTarget || engine::distance(object().position(), currentTarget->position()) >= minAttackDistance;
+    if (!firstAnimatorAttacking() && targetOutOfRange) {
+      wizardSpawns = true;
+      setAgentStopped(true);
+      setSpawning(true);
+      co_await engine::WaitSeconds{0.5};
+      if (spawnEffect) spawnEffect->play();
+      for (int i = 0; i < skeletonAmount; ++i) {
+        spawnSkeleton();
+        co_await engine::WaitSeconds{2.0 / skeletonAmount};
+      }
+      if (spawnEffect) spawnEffect->stop();
+      co_await engine::WaitSeconds{0.5};
+      wizardSpawns = false;
+      setSpawning(false);
+    }
+    co_await engine::WaitSeconds{newSkeletonsWaitTime};
+  }
+}
+
+void Character::spawnSkeleton() {
+  if (!skeleton) return;
+  const Vec3 offset{engine::Random::range(1.0f, 2.0f), 0, engine::Random::range(-0.5f, 0.5f)};
+  object().world().instantiate(*skeleton, object().position() + offset, engine::identityRotation());
+}
+
+engine::Routine Character::die() {
+  engine::Object& self = object();
+  engine::World& world = self.world();
+  if (!ragdoll) {
+    if (dieParticles) {
+      engine::Object* effect =
+          world.instantiate(*dieParticles, self.position() + Vec3(0, 2, 0), self.rotation());
+      if (engine::Object* manager = world.findByName("Manager")) effect->setParent(manager, true);
+    }
+  } else {
+    world.instantiate(*ragdoll, self.position(), self.rotation());
+  }
+  CharacterManager::gold += addGold;
+  if (self.compareTag("Enemy")) ++Manager::enemiesKilled;
+  for (Character* other : world.findAllComponents<Character>())
+    if (other != this) other->findCurrentTarget();
+  co_await engine::EndOfFrame{};
+  world.destroy(&self);
+}
+
+void Character::setAttacking(bool on) {
+  for (const auto& a : animators)
+    if (a) a->setBool("Attacking", on);
+}
+
+bool Character::firstAnimatorAttacking() const {
+  return !animators.empty() && animators.front() && animators.front()->getBool("Attacking");
+}
+
+void Character::setSpawning(bool on) {
+  if (!animators.empty() && animators.front()) animators.front()->setBool("Spawning", on);
+}
+
+void Character::switchClip(const std::string& clip) {
+  if (!source || source->clip() == clip) return;
+  source->setClip(clip);
+  source->play();
+}
+
+void Character::setAgentStopped(bool stopped) {
+  if (agent) agent->isStopped = stopped;
+}
+
+void Character::setAgentDestination(const Vec3& point) {
+  if (agent) agent->setDestination(point);
+}
+
+float Character::agentStoppingDistance() const { return agent ? agent->stoppingDistance : 0.0f; }
+
+}  // namespace game

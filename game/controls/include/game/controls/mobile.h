@@ -1,0 +1,50 @@
+#pragma once
+// The campaign's touch layer, on the object named "Mobile" (whose presence tells the army and the
+// units that touch controls are in use): hold-to-move camera arrows, the deploy-mode and
+// selection-mode buttons, and the group of battle buttons, shown only while the battle runs.
+// The modes themselves are MobileModes, shared with the army and the units.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+
+namespace game {
+
+class Mobile : public engine::Component {
+ public:
+  bool moveRight = false;  // held camera arrows
+  bool moveLeft = false;
+  bool moveUp = false;
+  bool moveDown = false;
+  engine::ObjectRef buttons;                    // "Buttons"
+  engine::ObjectRef switchSelectionModeButton;  // "Switch selection mode button"
+  std::string moveUnits;                        // the selection-mode button's pictures
+  std::string selectUnits;
+
+  // Whether this run shows the touch layer: touch devices do; a desktop run does when asked
+  // (the --touch switch). Read when the layer is created; a hidden layer counts as absent.
+  static inline bool enabledOnThisDevice =
+#if defined(__ANDROID__)
+      true;
+#else
+      false;
+#endif
+
+  static void describe(engine::Fields<Mobile>& f);
+  void created() override;
+  void start() override;
+  void update() override;
+
+  void moveCameraButtonDown(const std::string& direction);
+  void moveCameraButtonUp(const std::string& direction);
+  void toggleDeployMode();
+  void switchSelectionMode();
+
+ private:
+  bool* arrow(const std::string& direction);
+  void moveMainCamera() const;
+  bool battleRunning() const;
+};
+
+}  // namespace game

@@ -1,0 +1,118 @@
+#include "game/controls/mobile.h"
+
+#include "engine/camera/camera.h"
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "game/campaign/character_manager.h"
+#include "game/campaign/manager.h"
+#include "game/campaign/mobile_modes.h"
+#include "game/controls/cam_controller.h"
+#include "game/core/settings_menu.h"
+
+namespace game {
+namespace {
+
+constexpr engine::Color kRed{1, 0, 0, 1};
+constexpr engine::Color kWhite{1, 1, 1, 1};
+
+bool shownSelf(const engine::ObjectRef& ref) { return ref && ref->shownSelf(); }
+
+}  // namespace
+
+void Mobile::describe(engine::Fields<Mobile>& f) {
+  f.field("moveRight", &Mobile::moveRight)
+      .field("moveLeft", &Mobile::moveLeft)
+      .field("moveUp", &Mobile::moveUp)
+      .field("moveDown", &Mobile::moveDown)
+      .field("buttons", &Mobile::buttons)
+      .field("switchSelectionModeButton", &Mobile::switchSelectionModeButton)
+      .field("moveUnits", &Mobile::moveUnits)
+      .field("selectUnits", &Mobile::selectUnits);
+  f.classValue("camEnabled", &MobileModes::camEnabled)
+      .classValue("deployMode", &MobileModes::deployMode)
+      .classValue("selectionModeMove", &MobileModes::selectionModeMove)
+      .classValue("enabledOnThisDevice", &Mobile::enabledOnThisDevice);
+  f.op("moveCameraButtonDown", &Mobile::moveCameraButtonDown)
+      .op("moveCameraButtonUp", &Mobile::moveCameraButtonUp)
+      .op("toggleDeployMode", &Mobile::toggleDeployMode)
+      .op("switchSelectionMode", &Mobile::switchSelectionMode);
+}
+
+// Hidden before the army is created, the layer is not found by name, so a desktop battle runs by
+// mouse and keys.
+void Mobile::created() {
+  if (!enabledOnThisDevice) object().setShown(false);
+}
+
+void Mobile::start() {
+  engine::World& w = object().world();
+  if (engine::Object* b = w.findByName("Switch selection mode button")) switchSelectionModeButton = b;
+  if (engine::Object* b = w.findByName("Buttons")) buttons = b;
+}
+
+void Mobile::update() {
+  moveMainCamera();
+  if (buttons) buttons->setShown(battleRunning());
+}
+
+bool Mobile::battleRunning() const {
+  const engine::Object* settings = SettingsMenuState::root.get();
+  return !shownSelf(Manager::StartMenu) && !Manager::victory && !Manager::gameOver && !(settings && settings->shownSelf());
+}
+
+// Opposite arrows cancel exactly, so holding both leaves the camera where it is.
+void Mobile::moveMainCamera() const {
+  const float across = (moveRight ? 1.0f : 0.0f) - (moveLeft ? 1.0f : 0.0f);
+  const float upward = (moveUp ? 1.0f : 0.0f) - (moveDown ? 1.0f : 0.0f);
+  if (across == 0 && upward == 0) return;
+  engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  engine::Object& o = camera->object();
+  const float step = CamController::movespeed * engine::Time::deltaTime();
+  o.setPosition(o.position() + (o.right() * across + o.up() * upward) * step);
+}
+
+bool* Mobile::arrow(const std::string& direction) {
+  if (direction == "right") return &moveRight;
+  if (direction == "left") return &moveLeft;
+  if (direction == "up") return &moveUp;
+  if (direction == "down") return &moveDown;
+  return nullptr;
+}
+
+void Mobile::moveCameraButtonDown(const std::string& direction) {
+  if (bool* held = arrow(direction)) *held = true;
+}
+
+void Mobile::moveCameraButtonUp(const std::string& direction) {
+  if (bool* held = arrow(direction)) *held = false;
+}
+
+void Mobile::toggleDeployMode() {
+  MobileModes::deployMode = !MobileModes::deployMode;
+  engine::World& w = object().world();
+  auto* image = [&]() -> engine::ui::Image* {
+    engine::Object* button = w.findByName("Deploy units button");
+    return button ? button->get<engine::ui::Image>() : nullptr;
+  }();
+  if (MobileModes::deployMode) {
+    if (image) image->color = kRed;
+    if (CharacterManager::selectionMode)
+      if (engine::Object* manager = w.findByName("Manager"))
+        if (auto* army = manager->get<CharacterManager>()) army->selectCharacters();
+  } else {
+    if (image) image->color = kWhite;
+    MobileModes::camEnabled = true;
+  }
+}
+
+void Mobile::switchSelectionMode() {
+  MobileModes::selectionModeMove = !MobileModes::selectionModeMove;
+  if (!switchSelectionModeButton) return;
+  if (auto* image = switchSelectionModeButton->get<engine::ui::Image>())
+    image->sprite = MobileModes::selectionModeMove ? moveUnits : selectUnits;
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/menus/scene_change.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "game/menus/advertising_service.h"
+#include "game/menus/now_loading.h"
+
+namespace game {
+
+void playSfx(engine::Object& self, const std::string& clip) {
+  auto* source = self.get<engine::AudioSource>();
+  if (!source) return;
+  source->setClip(clip);
+  if (!source->isPlaying()) source->play();
+}
+
+engine::Routine changeScene(engine::Object& self, std::string tapSfx, engine::ObjectRef tapped, SceneChange change) {
+  playSfx(self, tapSfx);
+  if (change.pressedScale)
+    if (engine::Object* button = tapped.get()) button->setLocalScale(*change.pressedScale);
+  nowLoading::canFade = true;
+  co_await engine::WaitSeconds{change.waitSeconds};
+  if (change.advertsBeforeLoad) {
+    AdvertisingService::current().hideBanner();
+    AdvertisingService::current().showFullScreenAdvert();
+  }
+  engine::Scenes::load(change.scene);
+}
+
+}  // namespace game
