@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/data/json.h"
@@ -100,6 +101,46 @@ TEST_F(HeadlessTest, QuittingFromTheQuitMenuEndsTheRun) {
                        " --dump-every 1 --prefs " + path("p.sqlite"));
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_LE(lines(dir_ / "d.jsonl").size(), 1u) << "the run ends soon after the tap, not after five seconds";
+}
+
+// The screen position of the shown object of that name in the last dump of a file.
+std::optional<std::pair<double, double>> shownAt(const fs::path& dump, const std::string& name) {
+  const auto all = lines(dump);
+  if (all.empty()) return std::nullopt;
+  engine::Value v;
+  std::string error;
+  if (!engine::parseJson(all.back(), v, error)) return std::nullopt;
+  for (const auto& o : v.find("objects")->items())
+    if (o.find("name")->asString() == name && o.find("shownInScene")->asBool())
+      return std::make_pair(o.find("pos")->operator[](0).asDouble(), o.find("pos")->operator[](1).asDouble());
+  return std::nullopt;
+}
+
+std::string touchTap(double t, std::pair<double, double> at) {
+  const std::string p = "[" + std::to_string(at.first) + "," + std::to_string(at.second) + "]";
+  return R"({"t":)" + std::to_string(t) + R"(,"touch":)" + p + R"(,"id":0,"phase":"began"})" "\n" + R"({"t":)" +
+         std::to_string(t + 0.1) + R"(,"touch":)" + p + R"(,"id":0,"phase":"ended"})" "\n";
+}
+
+TEST_F(HeadlessTest, TheBattleStartsAndTroopsDeployByTouchAlone) {
+  const std::string common = "--headless --scene scene1 --touch --set CurrentLevel=string:1 --prefs " + path("p.sqlite");
+  ASSERT_EQ(run(common + " --frames 2 --dump " + path("a.jsonl") + " --dump-at 0.03").exitCode, 0);  // after a layout pass
+  const auto start = shownAt(dir_ / "a.jsonl", "Start button");
+  ASSERT_TRUE(start);
+  std::ofstream(path("started.jsonl")) << touchTap(0.2, *start);
+  ASSERT_EQ(run(common + " --seconds 1 --input " + path("started.jsonl") + " --dump " + path("b.jsonl") + " --dump-at 1").exitCode, 0);
+  const auto firstTroop = shownAt(dir_ / "b.jsonl", "0");
+  ASSERT_TRUE(firstTroop) << "deploy buttons appear once the battle starts";
+  std::ofstream(path("battle.jsonl")) << touchTap(0.2, *start) << touchTap(1.0, *firstTroop) << touchTap(1.5, {400, 330})
+                                      << touchTap(2.0, {420, 300});
+  ASSERT_EQ(run(common + " --seconds 4 --input " + path("battle.jsonl") + " --dump " + path("c.jsonl") + " --dump-at 4").exitCode, 0);
+  engine::Value v;
+  std::string error;
+  ASSERT_TRUE(engine::parseJson(lines(dir_ / "c.jsonl").back(), v, error));
+  int knights = 0;
+  for (const auto& o : v.find("objects")->items())
+    if (o.find("tag")->asString() == "Knight" && o.find("shownInScene")->asBool()) ++knights;
+  EXPECT_EQ(knights, 2) << "two taps on the field, two troops";
 }
 
 TEST_F(HeadlessTest, BadInputAndBadArgumentsExitWithTwoAndAReason) {
