@@ -14,6 +14,7 @@
 #include "engine/ui/slider.h"
 #include "game/campaign/castle.h"
 #include "game/campaign/character_manager.h"
+#include "game/core/advertising_service.h"
 #include "game/core/preference_keys.h"
 #include "game/core/scene_names.h"
 #include "game/core/settings_menu.h"
@@ -169,6 +170,7 @@ void Manager::update() {
   if (gameOver && GameOverMenu && !GameOverMenu->shownSelf()) {
     show(GamePanel, false);
     show(GameOverMenu, true);
+    AdvertisingService::current().showFullScreenAdvert();
   }
   if (victory && VictoryMenu && !VictoryMenu->shownSelf()) showVictoryPanel();
   fadeStartPanel();
@@ -192,6 +194,7 @@ void Manager::showVictoryPanel() {
   const std::string level = prefs.getString(keys::currentLevel);
   currentLevel = "scene" + level;
   if (const int won = keys::recordedLevel(level); won > 0) prefs.setInt(keys::savedLevel(won), 1);
+  AdvertisingService::current().showFullScreenAdvert();
 }
 
 void Manager::fadeStartPanel() {

@@ -1,7 +1,7 @@
 #include "game/menus/back_to_menu.h"
 
 #include "engine/input/input.h"
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/menus/scene_change.h"
 #include "game/core/scene_names.h"
 

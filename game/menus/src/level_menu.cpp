@@ -4,7 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/core/scene_names.h"
 #include "show_object.h"
 

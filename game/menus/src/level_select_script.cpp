@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/prefs/preference_store.h"
 #include "game/core/preference_keys.h"
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/menus/lock_level.h"
 
 namespace game {

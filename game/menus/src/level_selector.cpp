@@ -2,7 +2,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "game/core/preference_keys.h"
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 
 namespace game {
 

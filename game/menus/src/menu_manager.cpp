@@ -1,6 +1,6 @@
 #include "game/menus/menu_manager.h"
 
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/menus/menu_links.h"
 #include "game/core/scene_names.h"
 #include "game/menus/share_bridge.h"

@@ -1,6 +1,6 @@
 #include "game/menus/on_off_select.h"
 
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/core/scene_names.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/menus/now_loading.h"
 
 namespace game {

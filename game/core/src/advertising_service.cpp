@@ -1,4 +1,4 @@
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 
 namespace game {
 namespace {
