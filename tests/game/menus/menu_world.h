@@ -9,7 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/prefs/preference_store.h"
-#include "game/menus/advertising_service.h"
+#include "game/core/advertising_service.h"
 #include "game/menus/device.h"
 #include "game/menus/share_bridge.h"
 
