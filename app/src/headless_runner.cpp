@@ -34,11 +34,7 @@ int runHeadless(const Options& options) {
     return 2;
   }
   Session session(options, true);
-  if (!session.loadInitialScene()) {
-    std::cerr << "battlements: the scene '" << (options.scene.empty() ? "(first of the build)" : options.scene)
-              << "' could not be loaded\n";
-    return 2;
-  }
+  if (!session.loadInitialScene()) return 2;
   dumps.dumpIfDue(session, 0);
   runScriptedFrames(options, session, player, [&](double elapsed) { dumps.dumpIfDue(session, elapsed); });
 

@@ -50,11 +50,7 @@ int runScreenshot(const Options& options) {
     return 1;
   }
   session.addSystem(renderer.get());
-  if (!session.loadInitialScene()) {
-    std::cerr << "battlements: the scene '" << (options.scene.empty() ? "(first of the build)" : options.scene)
-              << "' could not be loaded\n";
-    return 2;
-  }
+  if (!session.loadInitialScene()) return 2;
 
   dumps.dumpIfDue(session, 0);
   runScriptedFrames(options, session, player, [&](double elapsed) { dumps.dumpIfDue(session, elapsed); });

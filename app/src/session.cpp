@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <filesystem>
+#include <iostream>
 
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
@@ -123,7 +124,9 @@ bool Session::loadInitialScene() {
     engine::log::error("no scene to start: the build's scene list is empty");
     return false;
   }
-  return engine_->loadSceneNow(name);
+  if (engine_->loadSceneNow(name)) return true;
+  std::cerr << "battlements: the scene '" << name << "' could not be loaded\n";
+  return false;
 }
 
 void Session::step(double frameSeconds) { engine_->step(frameSeconds); }

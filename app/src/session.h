@@ -28,7 +28,8 @@ class Session {
 
   // Systems that a mode adds (the renderer); not owned; they run after the session's own.
   void addSystem(engine::System* system);
-  // The scene named by --scene, or the first scene of the build. False when it cannot be loaded.
+  // The scene named by --scene, or the first scene of the build. False, said on stderr, when it
+  // cannot be loaded.
   bool loadInitialScene();
   void step(double frameSeconds);
 

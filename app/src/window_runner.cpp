@@ -151,11 +151,7 @@ int runWindow(const Options& options) {
     return 1;
   }
   session.addSystem(renderer.get());
-  if (!session.loadInitialScene()) {
-    std::cerr << "battlements: the scene '" << (options.scene.empty() ? "(first of the build)" : options.scene)
-              << "' could not be loaded\n";
-    return 2;
-  }
+  if (!session.loadInitialScene()) return 2;
 
   using Clock = std::chrono::steady_clock;
   std::vector<engine::InputEvent> events;
