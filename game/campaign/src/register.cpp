@@ -9,6 +9,7 @@
 #include "game/campaign/delete_particles.h"
 #include "game/campaign/enemy_spawner.h"
 #include "game/campaign/environment_groups.h"
+#include "game/campaign/fade_out.h"
 #include "game/campaign/level_missions.h"
 #include "game/campaign/manager.h"
 #include "game/campaign/scrolling_uvs.h"
@@ -28,6 +29,7 @@ void registerCampaignComponents() {
   r.add<Arrow>("Arrow");
   r.add<WalkArea>("WalkArea");
   r.add<DeleteParticles>("DeleteParticles");
+  r.add<FadeOut>("FadeOut");
   r.add<EnemySpawner>("EnemySpawner");
   r.add<EnvManager>("EnvManager");
   r.add<WaveManager>("WaveManager");
