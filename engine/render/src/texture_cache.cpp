@@ -17,7 +17,9 @@ constexpr float kForcedAnisotropy = 16;
 
 std::optional<std::filesystem::path> findTextureFile(std::string_view name) {
   if (name.find('.') != std::string_view::npos) return Assets::find(name);
-  return Assets::find("textures/" + std::string(name) + ".png");
+  // World textures live under textures/, interface pictures (ui::Image sprites) under sprites/.
+  if (auto path = Assets::find("textures/" + std::string(name) + ".png")) return path;
+  return Assets::find("sprites/" + std::string(name) + ".png");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Textures on the GPU by name: generated ones, then PNG files under the asset roots
-// ("textures/NAME.png", or the name itself when it has an extension). Each keeps its full mip
-// chain; the quality settings decide how much of it is used.
+// ("textures/NAME.png", then "sprites/NAME.png", or the name itself when it has an extension).
+// Each keeps its full mip chain; the quality settings decide how much of it is used.
 #include <memory>
 #include <string>
 #include <string_view>

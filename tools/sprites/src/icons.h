@@ -1,0 +1,18 @@
+#pragma once
+// Every icon the build draws, by sprite name: one per troop, plus the gem and the bomb.
+#include <vector>
+
+#include "canvas.h"
+
+namespace sprites {
+
+inline constexpr int kIconSize = 96;
+
+struct IconRecipe {
+  const char* name;  // the sprite name, file name without ".png"
+  void (*draw)(Canvas&);
+};
+
+const std::vector<IconRecipe>& icons();
+
+}  // namespace sprites
