@@ -1,6 +1,8 @@
 // The battle's pause menu, the page sequence, the time stopper and the short-lived stone.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "game/menus/level_menu.h"
@@ -53,7 +55,8 @@ TEST_F(PauseMenu, BackDoesNothingWhileTimeStands) {
 TEST_F(PauseMenu, ButtonsLoadAtOnceWithTheirAdverts) {
   menu->home();
   w.frames(1);
-  menu->nextlevel();
+  // The load took the menu with its scene; the next battle's menu is a new one.
+  w.object("Battle menus")->add<game::levelmenu>()->nextlevel();
   w.frames(1);
   EXPECT_EQ(w.loaded(), (Strings{"menu", "levelselect"}));
   EXPECT_EQ(w.requests().log, (Strings{"banner", "banner"}));
@@ -86,12 +89,12 @@ TEST(PageSequence, PagesFollowEachOtherPausedAndTheLastLetsTimeRun) {
     return n;
   };
   EXPECT_EQ(shownPage(), 1);
-  void (game::DESTROY::*turns[])() = {&game::DESTROY::DestroyObject, &game::DESTROY::DestroyObject2,
-                                      &game::DESTROY::DestroyObject3, &game::DESTROY::DestroyObject4,
-                                      &game::DESTROY::DestroyObject5};
+  const std::vector<std::function<void()>> turns = {
+      [&] { sequence->DestroyObject(); }, [&] { sequence->DestroyObject2(); }, [&] { sequence->DestroyObject3(); },
+      [&] { sequence->DestroyObject4(); }, [&] { sequence->DestroyObject5(); }};
   for (int i = 0; i < 5; ++i) {
     engine::Time::setTimeScale(1);
-    (sequence->*turns[i])();
+    turns[static_cast<size_t>(i)]();
     EXPECT_EQ(engine::Time::timeScale(), 0);
     EXPECT_EQ(shownPage(), i + 2);
   }
