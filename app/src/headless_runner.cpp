@@ -22,21 +22,15 @@ engine::Value preferencesJson(engine::PreferenceStore& store) {
 }  // namespace
 
 int runHeadless(const Options& options) {
-  if (!options.frames && !options.seconds) {
-    std::cerr << "battlements: --headless needs --frames N or --seconds S\n";
-    return 2;
-  }
-  ScriptPlayer player;
-  DumpWriter dumps;
+  ScriptedRun scripted(options);
   std::string error;
-  if (!player.load(options, error) || !dumps.open(options, error)) {
+  if (!scripted.prepare(error)) {
     std::cerr << "battlements: " << error << "\n";
     return 2;
   }
   Session session(options, true);
   if (!session.loadInitialScene()) return 2;
-  dumps.dumpIfDue(session, 0);
-  runScriptedFrames(options, session, player, [&](double elapsed) { dumps.dumpIfDue(session, elapsed); });
+  scripted.run(session);
 
   session.preferences().flush();
   if (options.printPrefs) std::cout << engine::toJson(preferencesJson(session.preferences())) << std::endl;

@@ -22,18 +22,13 @@ bool writableDestination(const std::string& path) {
 }  // namespace
 
 int runScreenshot(const Options& options) {
-  if (!options.frames && !options.seconds) {
-    std::cerr << "battlements: --screenshot needs --frames N or --seconds S\n";
-    return 2;
-  }
   if (!writableDestination(options.screenshotPath)) {
     std::cerr << "battlements: cannot write the screenshot '" << options.screenshotPath << "': no such folder\n";
     return 2;
   }
-  ScriptPlayer player;
-  DumpWriter dumps;
+  ScriptedRun scripted(options);
   std::string error;
-  if (!player.load(options, error) || !dumps.open(options, error)) {
+  if (!scripted.prepare(error)) {
     std::cerr << "battlements: " << error << "\n";
     return 2;
   }
@@ -52,8 +47,7 @@ int runScreenshot(const Options& options) {
   session.addSystem(renderer.get());
   if (!session.loadInitialScene()) return 2;
 
-  dumps.dumpIfDue(session, 0);
-  runScriptedFrames(options, session, player, [&](double elapsed) { dumps.dumpIfDue(session, elapsed); });
+  scripted.run(session);
 
   const engine::Image image = renderer->readScreen();
   if (!engine::savePng(options.screenshotPath, image, error)) {

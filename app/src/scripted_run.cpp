@@ -141,25 +141,33 @@ void DumpWriter::dumpIfDue(Session& session, double elapsed) {
   if (due) out_ << engine::toJson(engine::dumpWorld(session.engine(), elapsed)) << "\n";
 }
 
-void runScriptedFrames(const Options& options, Session& session, ScriptPlayer& player,
-                       const std::function<void(double elapsed)>& afterFrame) {
-  const bool recorded = player.recordedFrames();
-  long frames = options.frames ? *options.frames : 0;
-  if (options.seconds && !recorded) frames = static_cast<long>(std::llround(*options.seconds / options.dt));
+bool ScriptedRun::prepare(std::string& error) {
+  if (!options_.frames && !options_.seconds) {
+    error = "a scripted run needs --frames N or --seconds S";
+    return false;
+  }
+  return player_.load(options_, error) && dumps_.open(options_, error);
+}
+
+void ScriptedRun::run(Session& session) {
+  const bool recorded = player_.recordedFrames();
+  long frames = options_.frames ? *options_.frames : 0;
+  if (options_.seconds && !recorded) frames = static_cast<long>(std::llround(*options_.seconds / options_.dt));
   double elapsed = 0;
+  dumps_.dumpIfDue(session, elapsed);
   for (long frame = 0;; ++frame) {
     if (recorded) {
-      if (options.frames && frame >= frames) break;
-      if (options.seconds && elapsed + kEpsilon >= *options.seconds) break;
+      if (options_.frames && frame >= frames) break;
+      if (options_.seconds && elapsed + kEpsilon >= *options_.seconds) break;
     } else if (frame >= frames) {
       break;
     }
-    const double dt = player.frameSeconds(frame, options.dt);
-    player.beforeFrame(session, elapsed);
+    const double dt = player_.frameSeconds(frame, options_.dt);
+    player_.beforeFrame(session, elapsed);
     session.step(dt);
     // Elapsed time counts frames, not a running float sum, so dumps land on exact times.
-    elapsed = recorded ? elapsed + dt : static_cast<double>(frame + 1) * options.dt;
-    afterFrame(elapsed);
+    elapsed = recorded ? elapsed + dt : static_cast<double>(frame + 1) * options_.dt;
+    dumps_.dumpIfDue(session, elapsed);
     if (engine::Platform::quitRequested()) break;  // the quit menu ends a scripted run too
   }
 }

@@ -2,7 +2,6 @@
 // The scripted frame loop shared by the headless and screenshot modes: an input script fed before
 // each frame, fixed or recorded frame durations, and world dumps at the asked times.
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,9 +48,20 @@ class DumpWriter {
   double nextEvery_ = -1;
 };
 
-// Runs the frames --frames or --seconds ask for, calling `afterFrame(elapsed)` after each; stops
-// early when the game quits.
-void runScriptedFrames(const Options& options, Session& session, ScriptPlayer& player,
-                       const std::function<void(double elapsed)>& afterFrame);
+// One scripted run: checks the options, reads the script, opens the dump file, then plays the frames.
+class ScriptedRun {
+ public:
+  explicit ScriptedRun(const Options& options) : options_(options) {}
+  // False with `error` for a run without --frames or --seconds, a bad script or an unwritable dump.
+  bool prepare(std::string& error);
+  // Plays the frames --frames or --seconds ask for, dumping at the asked times; stops early when
+  // the game quits.
+  void run(Session& session);
+
+ private:
+  const Options& options_;
+  ScriptPlayer player_;
+  DumpWriter dumps_;
+};
 
 }  // namespace app
