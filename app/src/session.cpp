@@ -99,7 +99,12 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   std::string why;
   std::optional<engine::net::ServerEndpoint> server;
   if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
-  systems_->client = std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server));
+  // A room server started here creates over the network only what the game's scenes declare.
+  std::set<std::string, std::less<>> networkedTemplates;
+  if (!engine::loadNetworkedTemplates(networkedTemplates, why))
+    engine::log::error("no template can be created over the network: " + why);
+  systems_->client = std::make_unique<engine::net::NetClient>(
+      engine::net::serverConnection(server, engine::net::kDefaultServerPort, std::move(networkedTemplates)));
   systems_->net = std::make_unique<engine::net::NetWorld>(e, *systems_->client);
   e.addSystem(systems_->flush.get());
 }

@@ -135,7 +135,11 @@ int main(int argc, char** argv) {
               "| echo p50 | echo p99 | echoed/s | lost | echo CPU | echo peak RSS |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t rooms : options->rooms) {
-    Measured relay = measure({options->server, "--port", "0", "--stats-interval", "0"}, *options, rooms, runRoomLoad);
+    // Every client of the load comes from 127.0.0.1, and each creates a "Castle".
+    Measured relay = measure({options->server, "--port", "0", "--stats-interval", "0", "--assets",
+                              std::string(BM_SOURCE_DIR) + "/bench/net_load/assets", "--max-clients-per-address",
+                              "4000", "--max-connects-per-address", "100000"},
+                             *options, rooms, runRoomLoad);
     Measured echo = measure({selfPath(), "--echo-server"}, *options, rooms, runEchoLoad);
     for (const Measured* m : {&relay, &echo})
       if (!m->load.error.empty()) {

@@ -21,15 +21,17 @@ extern char** environ;
 namespace battlements::testing {
 
 inline std::string serverBinary() { return std::string(BM_BINARY_DIR) + "/server/battlements-server"; }
+// Scenes that declare the templates the tests create over the network.
+inline std::string testAssets() { return std::string(BM_SOURCE_DIR) + "/tests/server/assets"; }
 
 class ServerProcess {
  public:
-  // Starts the server with `args` (a free port is chosen unless args name one).
+  // Starts the server on the test assets with `args` (a free port is chosen unless args name one).
   explicit ServerProcess(std::vector<std::string> args) {
     char pattern[] = "/tmp/bm-server-log-XXXXXX";
     const int fd = mkstemp(pattern);
     logPath_ = pattern;
-    std::vector<std::string> argv{serverBinary()};
+    std::vector<std::string> argv{serverBinary(), "--assets", testAssets()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());

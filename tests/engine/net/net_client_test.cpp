@@ -190,7 +190,7 @@ TEST_F(NetClientTest, StreamReadingStopsAtTheFirstValueOfTheWrongType) {
   EXPECT_EQ(in.valuesRead(), 2u);
 }
 
-TEST_F(NetClientTest, OnlyTheOwnerWritesAndOnlyOwnerOrMasterRemoves) {
+TEST_F(NetClientTest, OnlyTheOwnerWritesAndRemoves) {
   TestDevice& master = inRoom("M");
   TestDevice& other = inRoom("O");
   const NetworkId mine = create(master, "Knight");
@@ -198,10 +198,11 @@ TEST_F(NetClientTest, OnlyTheOwnerWritesAndOnlyOwnerOrMasterRemoves) {
   settle();
   EXPECT_FALSE(other.client.writeStream(mine, {1.0f}));
   EXPECT_FALSE(other.client.destroyObject(mine));
-  EXPECT_TRUE(master.client.destroyObject(theirs));  // the master client may remove any object
+  EXPECT_FALSE(master.client.destroyObject(theirs));  // not even the master client, while they are here
+  EXPECT_TRUE(other.client.destroyObject(theirs));
   settle();
-  EXPECT_EQ(other.all<events::ObjectDestroyed>().size(), 1u);
-  EXPECT_EQ(other.client.findObject(theirs), nullptr);
+  EXPECT_EQ(master.all<events::ObjectDestroyed>().size(), 1u);
+  EXPECT_EQ(master.client.findObject(theirs), nullptr);
   EXPECT_NE(other.client.findObject(mine), nullptr);
 }
 

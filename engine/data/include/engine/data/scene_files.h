@@ -10,7 +10,10 @@
 // A template file whose root names a "template" is a variant of that template.
 // References to objects are paths of names: from the scene's roots ("Canvas/Start panel") in a scene,
 // from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
+// A scene may list the templates that may be created over the network while it runs:
+// "networkedTemplates": ["Castle", ...]; the room server creates no others.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +39,9 @@ class SceneFiles : public SceneSource, public TemplateSource {
 
 // The scene names of assets/scenes/build.json, in order; empty (with a logged error) when missing.
 std::vector<std::string> loadBuildList();
+
+// The "networkedTemplates" of every scene of the build list, together. False, with `error`
+// naming the file, when the list or a scene cannot be read or a scene's list is not names.
+bool loadNetworkedTemplates(std::set<std::string, std::less<>>& out, std::string& error);
 
 }  // namespace engine
