@@ -178,7 +178,7 @@ Outcome memoryAttack(const AttackContext& ctx) {
   for (auto& c : clients)
     if (!refusalOf(*c, 0).empty()) how = refusalOf(*c, 0);
   const bool refused = !how.empty();
-  if (!refused) how = "accepted " + std::to_string(serials[0]) + " creations of 15 KB states from each client";
+  if (!refused) how = "sent " + std::to_string(serials[0]) + " creations with 15 KB states from each client";
   return {refused, how};
 }
 
@@ -321,10 +321,9 @@ Outcome idleSlotsAttack(const AttackContext& ctx) {
 
 // Joining and leaving one waiting player's room 2,200 times, then a newcomer tries to join it.
 Outcome actorNumbersAttack(const AttackContext& ctx) {
-  RawClient waiting(ctx.port), churner(ctx.port), newcomer(ctx.port);
+  RawClient waiting(ctx.port), churner(ctx.port);
   ActorNumber actor = 0;
-  if (waiting.connect(3) != 1 || churner.connect(3) != 1 || newcomer.connect(3) != 1 ||
-      !helloAndRoom(waiting, 0, true, actor))
+  if (waiting.connect(3) != 1 || churner.connect(3) != 1 || !helloAndRoom(waiting, 0, true, actor))
     return {false, "could not set up"};
   churner.send(0, {Hello{kProtocolVersion, "1", "churn"}});
   int joins = 0;
@@ -337,6 +336,8 @@ Outcome actorNumbersAttack(const AttackContext& ctx) {
     waiting.service(2);
     churner.service(2);
   }
+  RawClient newcomer(ctx.port);
+  if (newcomer.connect(3) != 1) return {false, "the newcomer could not connect"};
   newcomer.send(0, {Hello{kProtocolVersion, "1", "new"}, JoinRandomRoom{}});
   const std::optional<JoinedRoom> joined = newcomer.waitFor<JoinedRoom>(0, 2);
   const bool intoWaiting = joined && joined->players.size() == 2;

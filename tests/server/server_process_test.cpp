@@ -297,6 +297,10 @@ TEST(NetServerCommandLine, WrongArgumentsExitWithCode2AndSayWhy) {
       {{"--max-message-rate", "-3"}, "--max-message-rate takes"},
       {{"--peer-timeout-ms", "abc"}, "--peer-timeout-ms takes"},
       {{"--game-version", ""}, "--game-version takes"},
+      {{"--max-clients-per-address", "0"}, "--max-clients-per-address takes"},
+      {{"--max-connects-per-address", "1e9"}, "--max-connects-per-address takes"},
+      {{"--idle-timeout", "forever"}, "--idle-timeout takes"},
+      {{"--assets", ""}, "--assets takes"},
       {{"stray"}, "unknown option \"stray\""},
   };
   for (const auto& c : cases) {
