@@ -417,7 +417,7 @@ TEST_F(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythi
   for (size_t i = 1; i < states.size(); ++i)
     EXPECT_LT(std::get<int32_t>(states[i - 1].values.back()), std::get<int32_t>(states[i].values.back()));
   EXPECT_EQ(std::get<int32_t>(states.back().values.back()), 199);
-  EXPECT_TRUE(reader.waitFor<RemoteCall>(0.1));
+  EXPECT_TRUE(reader.waitFor<RelayedCall>(0.1));
   EXPECT_TRUE(reader.connected());
   EXPECT_EQ(server_->stop(SIGTERM), 0);
   EXPECT_NE(server_->log().find("superseded states"), std::string::npos) << server_->log();
@@ -435,7 +435,7 @@ TEST_F(NetServerLimitsTest, AReaderThatStaysBehindIsClosedWithTheReasonAndTheRoo
   // which stays silent past the server's patience.
   for (int32_t i = 0; i < 300; ++i) writer.send({RemoteCall{object, RpcTarget::Others, "Big", tenKilobytes(i)}});
   ASSERT_TRUE(writer.waitFor<PlayerLeft>(6));
-  reader.collect<RemoteCall>(1);
+  reader.collect<RelayedCall>(1);
   EXPECT_FALSE(reader.connected());
   EXPECT_EQ(reader.closedWith(), DisconnectCause::TooSlow);
   // The writer's room is still served.
