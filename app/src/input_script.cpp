@@ -83,7 +83,9 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
     }
     case ScriptAction::Kind::FrameTime: {
       const auto* f = v.find("frame");
-      if (!f->isNumber() || f->asDouble() <= 0 || f->asDouble() > 1) return error = "\"frame\" is a frame duration in seconds", false;
+      // Below a tenth of a millisecond the run's time would hardly move on.
+      if (!f->isNumber() || f->asDouble() < 1e-4 || f->asDouble() > 1)
+        return error = "\"frame\" is a frame duration in seconds, from 0.0001 to 1", false;
       break;
     }
   }

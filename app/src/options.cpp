@@ -10,6 +10,11 @@
 namespace app {
 namespace {
 
+// A run of at most about four months, and dumps at most a thousand a second: beyond either, the
+// frame count overflows or the dump schedule never moves on.
+constexpr double kMaxRunSeconds = 1e7;
+constexpr double kMinDumpPeriod = 0.001;
+
 bool parseDouble(std::string_view s, double& out) {
   if (s.empty()) return false;
   std::string copy(s);
@@ -137,8 +142,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return std::nullopt;
-      if (!parseDouble(v, s) || s < 0) {
-        error = "--seconds expects a number of seconds, got '" + std::string(v) + "'";
+      // Bounded so that the frame count it makes always fits.
+      if (!parseDouble(v, s) || s < 0 || s > kMaxRunSeconds) {
+        error = "--seconds expects a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
+                ", got '" + std::string(v) + "'";
         return std::nullopt;
       }
       if (frameLimitSet) {
@@ -205,8 +212,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     } else if (a == "--dump-every") {
       double s;
       if (!value(v)) return std::nullopt;
-      if (!parseDouble(v, s) || s <= 0) {
-        error = "--dump-every expects a positive number of seconds, got '" + std::string(v) + "'";
+      if (!parseDouble(v, s) || s < kMinDumpPeriod) {
+        error = "--dump-every expects seconds, at least 0.001, got '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.dumpEvery = s;

@@ -158,4 +158,20 @@ TEST_F(HeadlessTest, BadInputAndBadArgumentsExitWithTwoAndAReason) {
   EXPECT_EQ(r.exitCode, 2);
 }
 
+TEST_F(HeadlessTest, ScriptLinesThatWouldHangOrCrashTheRunAreRefused) {
+  const struct {
+    std::string line;
+    const char* says;
+  } cases[] = {
+      {R"({"t":0,"frame":1e-300})", "from 0.0001 to 1"},
+      {R"({"t":0,"press":)" + std::string(20000, '[') + std::string(20000, ']') + "}", "nested deeper than"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path("hostile.jsonl")) << c.line << "\n";
+    const Result r = run("--headless --seconds 1 --input " + path("hostile.jsonl") + " --prefs " + path("p.sqlite"));
+    EXPECT_EQ(r.exitCode, 2) << c.says;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out.substr(0, 500);
+  }
+}
+
 }  // namespace
