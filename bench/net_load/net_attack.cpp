@@ -241,7 +241,7 @@ Outcome floodAttack(const AttackContext& ctx, bool leaves) {
 }
 
 // Forged connect datagrams at 2,000/s from another loopback address; meanwhile a client on
-// 127.0.0.1 tries to connect every half second.
+// 127.0.0.1 tries to connect every half second, and keeps its connection (and so its slot).
 Outcome forgedConnectAttack(const AttackContext& ctx) {
   battlements::testing::ForgedConnects forger("127.0.0.2", ctx.port);
   if (!forger.ok()) return {false, "no socket on 127.0.0.2"};
@@ -261,18 +261,22 @@ Outcome forgedConnectAttack(const AttackContext& ctx) {
     flooding = false;
   });
   sleepSeconds(1);  // let the flood take hold
+  std::vector<std::unique_ptr<RawClient>> legit;
   while (flooding) {
-    RawClient legit(ctx.port);
+    legit.push_back(std::make_unique<RawClient>(ctx.port));
     ++tries;
-    if (legit.connect(1) == 1) ++connected;
+    if (legit.back()->connect(1) == 1) ++connected;
+    const double pause = nowSeconds() + 0.5;
+    while (nowSeconds() < pause)
+      for (auto& c : legit) c->service(1);
   }
   flood.join();
   // How long until a client gets in after the flood.
   const double after = nowSeconds();
   double recovered = -1;
   while (nowSeconds() - after < 30) {
-    RawClient legit(ctx.port);
-    if (legit.connect(1) == 1) {
+    RawClient late(ctx.port);
+    if (late.connect(1) == 1) {
       recovered = nowSeconds() - after;
       break;
     }
@@ -280,7 +284,7 @@ Outcome forgedConnectAttack(const AttackContext& ctx) {
   char how[160];
   std::snprintf(how, sizeof how, "%zu of %zu connects got through during the flood; after it, one in %.1f s", connected,
                 tries, recovered);
-  return {connected > 0, how};
+  return {connected == tries && recovered >= 0 && recovered < 1, how};
 }
 
 // More connections than the server's 500 slots, 30 from each of 20 loopback addresses, that say
