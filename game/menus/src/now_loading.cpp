@@ -36,19 +36,37 @@ void nowLoading::update() {
 engine::Routine nowLoading::fade() {
   object().setPosition(kShownPosition);
   float t = 0;
-  while (t < 1) {
+  while (t < 1 && fadeFlag) {
     t += kFadePerSecond * engine::Time::deltaTime();
     setAlpha(t);
     co_await engine::NextFrame{};
   }
 }
 
+void nowLoading::fadeBack() {
+  canFade = false;
+  fadeFlag = false;
+  startRoutine(fadeOut());
+}
+
+// Ends early when a new scene change starts the fade again.
+engine::Routine nowLoading::fadeOut() {
+  const auto* renderer = object().get<engine::MeshRenderer>();
+  float a = renderer ? renderer->color().a : 0;
+  while (a > 0 && !fadeFlag) {
+    a -= kFadePerSecond * engine::Time::deltaTime();
+    setAlpha(a);
+    co_await engine::NextFrame{};
+  }
+  if (!fadeFlag) object().setPosition(kHiddenPosition);
+}
+
 void nowLoading::setAlpha(float alpha) {
   auto* renderer = object().get<engine::MeshRenderer>();
   if (!renderer) return;
   engine::Color c = renderer->color();
-  // The last step may overshoot; a colour's alpha stops at opaque.
-  c.a = std::min(alpha, 1.0f);
+  // The last step may overshoot; a colour's alpha stays between clear and opaque.
+  c.a = std::clamp(alpha, 0.0f, 1.0f);
   renderer->setColor(c);
 }
 

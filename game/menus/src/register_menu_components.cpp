@@ -17,6 +17,7 @@
 #include "game/menus/on_off_select.h"
 #include "game/menus/page_sequence.h"
 #include "game/menus/quit_menu.h"
+#include "game/menus/scene_music.h"
 #include "game/menus/settings.h"
 #include "game/menus/splash_screen.h"
 #include "game/menus/splash_spinner.h"
@@ -47,6 +48,7 @@ void registerMenuComponents() {
   r.add<LockLevel>("LockLevel");
   r.add<musicPlayerAlwaysAlive>("musicPlayerAlwaysAlive");
   r.add<musicPlayer>("musicPlayer");
+  r.add<SceneMusic>("SceneMusic");
   r.add<Settings>("Settings");
 }
 

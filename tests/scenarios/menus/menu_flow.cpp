@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
@@ -15,6 +16,7 @@
 #include "game/menus/device.h"
 #include "game/menus/music_player_always_alive.h"
 #include "game/menus/now_loading.h"
+#include "game/menus/scene_music.h"
 
 namespace menus_flow {
 namespace fs = std::filesystem;
@@ -38,6 +40,7 @@ MenuFlow::MenuFlow(std::string firstScene, std::string assetsDir) : dir_(freshFo
   // What a new process starts with: no class-wide value carried over from another test's run.
   game::nowLoading::canFade = false;
   game::musicPlayerAlwaysAlive::initFirstInstance = false;
+  game::SceneMusic::playing = nullptr;
   game::Device::setCurrent(nullptr);
   engine::Platform::reset();
   previousSink_ = engine::log::setSink([this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
@@ -107,9 +110,20 @@ void AssetsCopy::writeScene(std::string_view name, std::string_view json) {
   std::ofstream(root_ / "scenes" / (std::string(name) + ".json"), std::ios::trunc) << json;
 }
 
+void AssetsCopy::removeScene(std::string_view name) { fs::remove(root_ / "scenes" / (std::string(name) + ".json")); }
+
 float alpha(const engine::Object& object) {
   const auto* renderer = object.get<engine::MeshRenderer>();
   return renderer ? renderer->color().a : -1;
+}
+
+std::vector<std::string> loopsPlaying(MenuFlow& flow) {
+  std::vector<std::string> clips;
+  for (engine::Object* o : flow.session().engine().world().allObjects())
+    for (const auto& c : o->components())
+      if (const auto* source = dynamic_cast<const engine::AudioSource*>(c.get()); source && source->loop && source->isPlaying())
+        clips.push_back(source->clip());
+  return clips;
 }
 
 }  // namespace menus_flow

@@ -18,9 +18,12 @@ class nowLoading : public engine::Component {
   static void describe(engine::Fields<nowLoading>& f);
   void start() override;
   void update() override;
+  // The scene change did not happen: drops the request and fades the plane out of the way.
+  void fadeBack();
 
  private:
   engine::Routine fade();
+  engine::Routine fadeOut();
   void setAlpha(float alpha);
 };
 
