@@ -12,6 +12,7 @@
 #include "game/campaign/fade_out.h"
 #include "game/campaign/level_missions.h"
 #include "game/campaign/manager.h"
+#include "game/campaign/mission_hud.h"
 #include "game/campaign/scrolling_uvs.h"
 #include "game/campaign/shop.h"
 #include "game/campaign/walk_area.h"
@@ -25,6 +26,7 @@ void registerCampaignComponents() {
   r.add<CharacterManager>("CharacterManager");
   r.add<Manager>("Manager");
   r.add<LevelMissions>("LevelMissions");
+  r.add<MissionHud>("MissionHud");
   r.add<archer>("archer");
   r.add<Arrow>("Arrow");
   r.add<WalkArea>("WalkArea");
