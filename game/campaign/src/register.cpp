@@ -15,6 +15,7 @@
 #include "game/campaign/mission_hud.h"
 #include "game/campaign/scrolling_uvs.h"
 #include "game/campaign/shop.h"
+#include "game/campaign/team_colours.h"
 #include "game/campaign/walk_area.h"
 
 namespace game {
@@ -37,6 +38,8 @@ void registerCampaignComponents() {
   r.add<WaveManager>("WaveManager");
   r.add<ScrollingUVs>("ScrollingUVs");
   r.add<Shop>("Shop");
+  r.add<TeamColours>("TeamColours");
+  r.add<FaceCamera>("FaceCamera");
 }
 
 }  // namespace game
