@@ -122,6 +122,7 @@ Object* World::copyTree(const Object& original, std::unordered_map<const Object*
 
 Object* World::instantiate(const Object& original, const Vec3& position, const Quat& rotation, Object* parent,
                            bool keepWorld) {
+  Engine::Scope scope(*engine_);
   beginBuild();
   std::unordered_map<const Object*, Object*> map;
   Object* copy = copyTree(original, map, false);
@@ -185,6 +186,7 @@ void World::placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* 
 
 void World::activate(Object* root) {
   if (!root || root->template_ || root->removed_ || building_ > 0 || !root->shown()) return;
+  Engine::Scope scope(*engine_);
   for (size_t i = 0; i < root->components_.size(); ++i) {
     Component* c = root->components_[i].get();
     if (c->createdDone_ || c->removed_) continue;
@@ -334,6 +336,7 @@ void World::onComponentAdded(Component& c) {
   if (!o.template_) indexComponent(c);
   if (building_ > 0 || o.template_ || !o.shown()) return;
   // Parts of an object still being copied wait for the copy's activation.
+  Engine::Scope scope(*engine_);
   c.createdDone_ = true;
   c.created();
   if (!c.removed_) {
@@ -343,6 +346,7 @@ void World::onComponentAdded(Component& c) {
 }
 
 void World::onComponentRemoved(Component& c) {
+  Engine::Scope scope(*engine_);
   if (!c.object().template_) unindexComponent(c);
   c.removed_ = true;
   c.removed();
@@ -387,6 +391,7 @@ void World::destroyTree(Object* root) {
 
 void World::destroy(Object* object) {
   if (!object || object->template_) return;
+  Engine::Scope scope(*engine_);
   destroyTree(object);
 }
 
@@ -403,6 +408,7 @@ void World::keepAcrossLoads(Object* object) {
 }
 
 void World::clearScene() {
+  Engine::Scope scope(*engine_);
   for (Object* o : std::vector<Object*>(objects_))
     if (!o->removed_ && !o->parent_ && !o->survivesLoads_) destroyTree(o);
   endOfFrameRemovals_.clear();

@@ -25,6 +25,7 @@ class TemplateSource {
 
 class Engine;
 
+// Calls that run the objects' code (copies, activation, removal) run it in the world's engine.
 class World {
  public:
   explicit World(Engine& engine);
