@@ -94,28 +94,13 @@ TEST(DeployButtons, HoveringAButtonShowsItsStatistics) {
   EXPECT_FALSE(stats->shownSelf());
 }
 
-// The touch layer is shown only on devices that ask for it; its modes are class-wide.
+// The touch layer is shown only on devices that ask for it.
 class TouchBattle : public ::testing::Test {
  protected:
-  TouchBattle() {
-    game::Mobile::enabledOnThisDevice = true;
-    resetModes();
-  }
-  ~TouchBattle() override {
-    game::Mobile::enabledOnThisDevice = false;
-    resetModes();
-  }
-  static void resetModes() {
-    game::MobileModes::deployMode = true;
-    game::MobileModes::selectionModeMove = false;
-    game::MobileModes::camEnabled = true;
-  }
-  // The camera-turn button's action as the button fires it. (On the 1280x720 screen the touch
-  // layer's buttons sit under the game panel's, so a click there would not reach it.)
+  static void touchDevice() { game::Mobile::enabledOnThisDevice = true; }
+  // The camera-turn button, pressed as the player presses it.
   static void turnCamera(Battle& b) {
-    std::string error;
-    ASSERT_TRUE(engine::invokeOperation(*b.world().findByName("Mobile"), "camrotate", "camrotation", {}, error)) << error;
-    b.step();
+    b.click(b.centreOf("Mobile/Buttons/Camera turn button"));
   }
   static bool centreMeetsTheField() {
     engine::RaycastHit hit;
@@ -126,7 +111,7 @@ class TouchBattle : public ::testing::Test {
 };
 
 TEST_F(TouchBattle, AQuarterTurnKeepsTheFieldInViewAndTheBombAimFollowing) {
-  Battle b("1");
+  Battle b("1", touchDevice);
   b.startBattle();
   b.run(0.5);
   ASSERT_TRUE(centreMeetsTheField());
@@ -159,7 +144,7 @@ TEST_F(TouchBattle, AQuarterTurnKeepsTheFieldInViewAndTheBombAimFollowing) {
 }
 
 TEST_F(TouchBattle, DeployModeSwitchedOffStaysOffAndShowsSoAfterARestart) {
-  Battle b("1");
+  Battle b("1", touchDevice);
   b.startBattle();
   b.run(0.5);
   engine::Object* deploy = b.world().findByPath("Mobile/Buttons/Deploy units button");

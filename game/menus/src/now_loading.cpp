@@ -4,7 +4,10 @@
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/canvas.h"
 
 namespace game {
 namespace {
@@ -17,6 +20,8 @@ constexpr float kFadePerSecond = 2;  // opaque in half a second, the shortest wa
 
 void nowLoading::describe(engine::Fields<nowLoading>& f) {
   f.field("fadeFlag", &nowLoading::fadeFlag);
+  f.field("notice", &nowLoading::notice);
+  f.field("noticeSeconds", &nowLoading::noticeSeconds);
   f.classValue("canFade", &nowLoading::canFade);
 }
 
@@ -25,6 +30,7 @@ void nowLoading::start() {
   fadeFlag = false;
   object().setPosition(kHiddenPosition);
   setAlpha(0);
+  if (engine::Object* n = notice.get()) n->setShown(false);
 }
 
 void nowLoading::update() {
@@ -43,31 +49,31 @@ engine::Routine nowLoading::fade() {
   }
 }
 
-void nowLoading::fadeBack() {
+void nowLoading::sceneFailed() {
   canFade = false;
   fadeFlag = false;
-  startRoutine(fadeOut());
+  object().setPosition(kHiddenPosition);
+  setAlpha(0);
+  if (notice.get()) startRoutine(showNotice());
 }
 
-// Ends early when a new scene change starts the fade again.
-engine::Routine nowLoading::fadeOut() {
-  const auto* renderer = object().get<engine::MeshRenderer>();
-  float a = renderer ? renderer->color().a : 0;
-  while (a > 0 && !fadeFlag) {
-    a -= kFadePerSecond * engine::Time::deltaTime();
-    setAlpha(a);
-    co_await engine::NextFrame{};
-  }
-  if (!fadeFlag) object().setPosition(kHiddenPosition);
+engine::Routine nowLoading::showNotice() {
+  if (engine::Object* n = notice.get()) n->setShown(true);
+  co_await engine::WaitSeconds{noticeSeconds};
+  if (engine::Object* n = notice.get()) n->setShown(false);
 }
 
 void nowLoading::setAlpha(float alpha) {
-  auto* renderer = object().get<engine::MeshRenderer>();
-  if (!renderer) return;
-  engine::Color c = renderer->color();
-  // The last step may overshoot; a colour's alpha stays between clear and opaque.
-  c.a = std::clamp(alpha, 0.0f, 1.0f);
-  renderer->setColor(c);
+  // The last step may overshoot; a colour's alpha stops at opaque.
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  if (auto* renderer = object().get<engine::MeshRenderer>()) {
+    engine::Color c = renderer->color();
+    c.a = alpha;
+    renderer->setColor(c);
+  }
+  for (engine::ui::Canvas* canvas : object().world().findAllComponents<engine::ui::Canvas>())
+    if (canvas->renderMode == engine::ui::RenderMode::WorldSpace)
+      if (auto* group = canvas->object().get<engine::ui::AlphaGroup>()) group->alpha = 1 - alpha;
 }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/advertising_service.h"
-#include "game/menus/device.h"
 #include "game/menus/now_loading.h"
 
 namespace game {
@@ -19,10 +18,10 @@ void playSfx(engine::Object& self, const std::string& clip) {
 
 engine::Routine changeScene(engine::Object& self, std::string tapSfx, engine::ObjectRef tapped, SceneChange change) {
   playSfx(self, tapSfx);
-  std::optional<engine::Vec3> scaleBefore;
+  std::optional<engine::Vec3> unpressed;
   if (change.pressedScale)
     if (engine::Object* button = tapped.get()) {
-      scaleBefore = button->localScale();
+      unpressed = button->localScale();
       button->setLocalScale(*change.pressedScale);
     }
   nowLoading::canFade = true;
@@ -32,14 +31,10 @@ engine::Routine changeScene(engine::Object& self, std::string tapSfx, engine::Ob
     AdvertisingService::current().showFullScreenAdvert();
   }
   engine::Scenes::load(change.scene);
-  // A load ends this routine with its object at the end of this frame. Still here a frame later,
-  // the scene did not load: the player must not be left behind an opaque loading screen.
+  // A successful load ends this routine with its scene; still running next frame means it failed.
   co_await engine::NextFrame{};
-  nowLoading::canFade = false;
-  for (nowLoading* plane : self.world().findAllComponents<nowLoading>()) plane->fadeBack();
-  if (scaleBefore)
-    if (engine::Object* button = tapped.get()) button->setLocalScale(*scaleBefore);
-  Device::current().showNotice("\"" + change.scene + "\" could not be opened.");
+  if (engine::Object* button = tapped.get(); button && unpressed) button->setLocalScale(*unpressed);
+  if (auto* loading = self.world().findComponent<nowLoading>()) loading->sceneFailed();
 }
 
 }  // namespace game

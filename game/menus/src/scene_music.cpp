@@ -11,7 +11,7 @@ void SceneMusic::describe(engine::Fields<SceneMusic>& f) { f.classValue("playing
 void SceneMusic::created() { playing = &object(); }
 
 void SceneMusic::removed() {
-  if (playing.get() == &object()) playing = nullptr;
+  if (playing.value().get() == &object()) playing = engine::ObjectRef{};
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/prefs/preference_store.h"
+#include "game/menus/now_loading.h"
 #include "menu_flow.h"
 
 namespace {
@@ -122,7 +123,9 @@ TEST(LevelMapFlow, AMissingSceneFadesTheLoadingPlaneBackAndTellsThePlayer) {
   EXPECT_EQ(menus_flow::alpha(*plane), 0) << "the fade returns";
   EXPECT_EQ(plane->position(), outOfView);
   EXPECT_EQ(button->localScale(), scale) << "the button comes up again";
-  EXPECT_TRUE(f.logged("\"Start Menu\" could not be opened"));
+  const engine::Object* notice = plane->get<game::nowLoading>()->notice.get();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->shownSelf()) << "the player is told";
 
   ASSERT_TRUE(f.tap("MenuButton_01"));
   f.run(1);

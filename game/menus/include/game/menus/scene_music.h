@@ -2,6 +2,7 @@
 // A scene's own music: the audio source beside this component. While such a scene runs, the
 // run's music player ("musicPlayerStatic") stays silent, so one music loop plays at a time; it
 // plays again once the scene is gone.
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
@@ -10,7 +11,7 @@ namespace game {
 
 class SceneMusic : public engine::Component {
  public:
-  static inline engine::ObjectRef playing;  // the object whose music the scene asks for; empty for none
+  static inline engine::ClassWide<engine::ObjectRef> playing{engine::ObjectRef{}};  // whose music the scene asks for
 
   static void describe(engine::Fields<SceneMusic>& f);
   void created() override;
