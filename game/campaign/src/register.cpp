@@ -7,6 +7,7 @@
 #include "game/campaign/character.h"
 #include "game/campaign/character_manager.h"
 #include "game/campaign/delete_particles.h"
+#include "game/campaign/empty_list_note.h"
 #include "game/campaign/enemy_spawner.h"
 #include "game/campaign/environment_groups.h"
 #include "game/campaign/fade_out.h"
@@ -34,6 +35,7 @@ void registerCampaignComponents() {
   r.add<DeleteParticles>("DeleteParticles");
   r.add<FadeOut>("FadeOut");
   r.add<EnemySpawner>("EnemySpawner");
+  r.add<EmptyListNote>("EmptyListNote");
   r.add<EnvManager>("EnvManager");
   r.add<WaveManager>("WaveManager");
   r.add<ScrollingUVs>("ScrollingUVs");
