@@ -16,6 +16,7 @@
 #include "game/campaign/mission_hud.h"
 #include "game/campaign/scrolling_uvs.h"
 #include "game/campaign/shop.h"
+#include "game/campaign/shop_looks.h"
 #include "game/campaign/team_colours.h"
 #include "game/campaign/walk_area.h"
 
@@ -40,6 +41,7 @@ void registerCampaignComponents() {
   r.add<WaveManager>("WaveManager");
   r.add<ScrollingUVs>("ScrollingUVs");
   r.add<Shop>("Shop");
+  r.add<ShopLooks>("ShopLooks");
   r.add<TeamColours>("TeamColours");
   r.add<FaceCamera>("FaceCamera");
 }
