@@ -20,9 +20,11 @@
 #include "game/menus/quit_menu.h"
 #include "game/menus/scene_music.h"
 #include "game/menus/settings.h"
+#include "game/menus/slider_value_label.h"
 #include "game/menus/splash_screen.h"
 #include "game/menus/splash_spinner.h"
 #include "game/menus/stone.h"
+#include "game/menus/tab_marks.h"
 #include "game/menus/time_stop.h"
 
 namespace game {
@@ -52,6 +54,8 @@ void registerMenuComponents() {
   r.add<musicPlayer>("musicPlayer");
   r.add<SceneMusic>("SceneMusic");
   r.add<Settings>("Settings");
+  r.add<SliderValueLabel>("SliderValueLabel");
+  r.add<TabMarks>("TabMarks");
 }
 
 }  // namespace game
