@@ -12,6 +12,10 @@
 // from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
 // A scene may list the templates that may be created over the network while it runs:
 // "networkedTemplates": ["Castle", ...]; the room server creates no others.
+// A file is checked whole before anything is built: unknown keys, types and fields, values of the
+// wrong type, references to objects the file does not have (a variant's paths wait for its base),
+// and bindings whose component type or operation does not exist or whose fixed arguments do not
+// fit. Each problem names the file, the object path and the field.
 #include <map>
 #include <set>
 #include <string>
