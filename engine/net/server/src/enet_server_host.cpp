@@ -43,7 +43,7 @@ constexpr size_t kTransportWindowBytes = 256 * 1024;
 // it, is too slow for its room and is closed.
 constexpr size_t kMaxQueuedBytesPerPeer = 1024 * 1024;
 constexpr double kSlowPeerGraceSeconds = 2;
-// How often half-open handshakes and the connect rates of addresses are looked at [s].
+// How often time-outs, half-open handshakes and the connect rates of addresses are looked at [s].
 constexpr double kSweepIntervalSeconds = 0.1;
 constexpr double kForgetAddressSeconds = 10;
 constexpr size_t kMaxTrackedAddresses = 100000;
@@ -120,9 +120,11 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
     }
     if (result < 0) log::error("the server's socket failed while waiting for traffic");
     const double now = secondsNow();
-    server_.tick(now);
+    // The time-outs walk every client: a few times a second is soon enough, and a busy server
+    // serves thousands of times a second.
     if (now >= nextSweep_) {
       nextSweep_ = now + kSweepIntervalSeconds;
+      server_.tick(now);
       expireHalfOpen(now);
     }
     sendPending(now);
