@@ -4,6 +4,7 @@
 // battlefield. The scene's wave spawner sends the enemy; tests that place their own enemies stop it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_system.h"
 #include "game/campaign/castle.h"
 #include "game/campaign/character.h"
@@ -36,8 +38,9 @@ inline constexpr double kFrame = 1.0 / 60;
 
 class Battle {
  public:
-  // "CurrentLevel" as the level map would write it; nullopt leaves the key absent.
-  explicit Battle(std::optional<std::string> level)
+  // "CurrentLevel" as the level map would write it; nullopt leaves the key absent. `beforeLoad`
+  // runs in this battle's engine before the scene loads (class-wide settings of the device).
+  explicit Battle(std::optional<std::string> level, const std::function<void()>& beforeLoad = {})
       : prefs_(engine::PreferenceStore::inMemory()), physics_(engine_), navigation_(engine_),
         audio_(engine::AudioSystem::create(true)) {
     app::registerAllComponents();  // as the game does, so that no component of the scene goes missing
@@ -52,6 +55,7 @@ class Battle {
     engine_.addSystem(audio_.get());
     engine_.addSystem(&events_);
     engine_.addSystem(&ui_);
+    if (beforeLoad) beforeLoad();
     loaded_ = engine_.loadSceneNow("scene1");
   }
   ~Battle() {
@@ -102,6 +106,18 @@ class Battle {
     step();
     input_.state().queueMouseButton(0, false);
     step();
+  }
+  // Moves the pointer without a press and runs a frame.
+  void pointTo(engine::Vec2 screen) {
+    input_.state().queuePointer(screen);
+    step();
+  }
+  // The screen centre of an interface object, by its path.
+  engine::Vec2 centreOf(const std::string& path) {
+    engine::Object* o = world().findByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    const auto* rect = o ? o->get<engine::ui::RectLayout>() : nullptr;
+    return rect ? rect->screenRect().center() : engine::Vec2(-1, -1);
   }
   // Chooses a troop as its deploy button does and taps the battlefield. Only troop types the
   // player has (those with a button) can be chosen; the unit shop decides which those are.

@@ -45,15 +45,12 @@ bool overlap(const engine::ui::Rect &a, const engine::ui::Rect &b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-class BattleLayout : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override { game::Mobile::enabledOnThisDevice = GetParam(); }
-  void TearDown() override { game::Mobile::enabledOnThisDevice = false; }
-};
+class BattleLayout : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BattleLayout, NoInteractiveElementsOverlapAtAnySize) {
   const bool touch = GetParam();
-  scenario::Battle battle(std::string("25"));  // the longest level title
+  scenario::Battle battle(std::string("25"),  // the longest level title
+                          [touch] { game::Mobile::enabledOnThisDevice = touch; });
   ASSERT_TRUE(battle.loaded());
   battle.unlockEveryTroop();
   battle.stopWaves();

@@ -7,14 +7,12 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/menus/device.h"
-#include "game/menus/music_player_always_alive.h"
-#include "game/menus/now_loading.h"
 
 namespace menus_flow {
 namespace fs = std::filesystem;
@@ -35,10 +33,7 @@ fs::path freshFolder(std::string_view purpose) {
 }  // namespace
 
 MenuFlow::MenuFlow(std::string firstScene, std::string assetsDir) : dir_(freshFolder("menus")) {
-  // What a new process starts with: no class-wide value carried over from another test's run.
-  game::nowLoading::canFade = false;
-  game::musicPlayerAlwaysAlive::initFirstInstance = false;
-  game::Device::setCurrent(nullptr);
+  // A new session is a new game with class-wide values of its own; only the platform layer is shared.
   engine::Platform::reset();
   previousSink_ = engine::log::setSink([this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
 
@@ -107,9 +102,20 @@ void AssetsCopy::writeScene(std::string_view name, std::string_view json) {
   std::ofstream(root_ / "scenes" / (std::string(name) + ".json"), std::ios::trunc) << json;
 }
 
+void AssetsCopy::removeScene(std::string_view name) { fs::remove(root_ / "scenes" / (std::string(name) + ".json")); }
+
 float alpha(const engine::Object& object) {
   const auto* renderer = object.get<engine::MeshRenderer>();
   return renderer ? renderer->color().a : -1;
+}
+
+std::vector<std::string> loopsPlaying(MenuFlow& flow) {
+  std::vector<std::string> clips;
+  for (engine::Object* o : flow.session().engine().world().allObjects())
+    for (const auto& c : o->components())
+      if (const auto* source = dynamic_cast<const engine::AudioSource*>(c.get()); source && source->loop && source->isPlaying())
+        clips.push_back(source->clip());
+  return clips;
 }
 
 }  // namespace menus_flow
