@@ -100,6 +100,8 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   std::optional<engine::net::ServerEndpoint> server;
   if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
   systems_->client = std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server));
+  systems_->client->setServerLabel(server ? options.server
+                                          : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
   systems_->net = std::make_unique<engine::net::NetWorld>(e, *systems_->client);
   e.addSystem(systems_->flush.get());
 }
