@@ -87,7 +87,7 @@ void Unit::describe(engine::Fields<Unit>& f) {
       .field("position", &Unit::position)
       .field("rotation", &Unit::rotation)
       .field("clickedPosition", &Unit::clickedPosition);
-  f.op("SetLocalState", &Unit::SetLocalState).op("StartSkeletonSpawner", &Unit::StartSkeletonSpawner);
+  f.remoteOp("SetLocalState", &Unit::SetLocalState).remoteOp("StartSkeletonSpawner", &Unit::StartSkeletonSpawner);
 }
 
 void Unit::created() {

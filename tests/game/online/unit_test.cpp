@@ -119,6 +119,7 @@ TEST_F(UnitTest, HealthTestsKillAUnitOnceHoweverFarBelowZeroItIs) {
     SCOPED_TRACE(c.health);
     game::Unit* unit = deploy(false, {10, 0, 10});
     frames(3);
+    const engine::ObjectRef onMaster = &unit->object();
     const engine::net::NetworkId id = unit->object().get<engine::net::NetworkIdentity>()->networkId();
     ASSERT_TRUE(client_.net.find(id));
     game::CastleMultiplayer* score = master_.castle(true);
@@ -126,12 +127,12 @@ TEST_F(UnitTest, HealthTestsKillAUnitOnceHoweverFarBelowZeroItIs) {
     const size_t effects = master_.count("Death");
     unit->health = c.health;
     frames(3);
-    EXPECT_EQ(unit->object().isRemoved(), c.dies);
+    EXPECT_EQ(!onMaster, c.dies);
     EXPECT_EQ(client_.net.find(id) == nullptr, c.dies) << "the client's copy goes with the networked removal";
     EXPECT_EQ(score->masterKills, kills + (c.dies ? 1 : 0));
     EXPECT_EQ(master_.count("Death"), effects + (c.dies ? 1 : 0));
     EXPECT_EQ(client_.count("Death"), effects + (c.dies ? 1 : 0));
-    if (!c.dies) master_.net.destroy(unit->object());
+    if (!c.dies) master_.net.destroy(*onMaster);
   }
 }
 

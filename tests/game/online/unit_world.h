@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
@@ -17,9 +18,17 @@
 #include "engine/nav/nav_components.h"
 #include "engine/net/in_process_network.h"
 #include "engine/net/world/net_world.h"
+#include "engine/physics/physics_components.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_components.h"
+#include "game/campaign/arrow.h"
+#include "game/campaign/register.h"
+#include "game/online/archer.h"
 #include "game/online/castle_multiplayer.h"
+#include "game/online/multiplayer_delete.h"
 #include "game/online/register.h"
 #include "game/online/unit.h"
 
@@ -59,10 +68,48 @@ inline void makeSoldierTemplate(engine::World& w, const std::string& name = "Sol
   u->selectedObject = selected;
 }
 
+// "Wizard": a soldier that summons two skeletons every 5 seconds, with its summoning effect.
+inline void makeWizardTemplate(engine::World& w) {
+  makeSoldierTemplate(w, "Wizard");
+  engine::Object* t = w.findTemplate("Wizard");
+  engine::Object* effect = w.create("Spawn effect", t);
+  auto* particles = effect->add<engine::ParticleSystem>();
+  particles->playOnAwake = false;
+  auto* u = t->get<game::Unit>();
+  u->wizard = true;
+  u->spawnEffect = particles;
+  u->skeletonCount = 2;
+  u->skeletonDelay = 5;
+}
+
+// "Bowman": a soldier with a bow that shoots the campaign's arrows, whose attack cycle lasts 1 s.
+inline void makeBowmanTemplate(engine::World& w) {
+  engine::Object* arrow = w.makeTemplateRoot("Arrow");
+  arrow->add<engine::Rigidbody>()->useGravity = false;
+  arrow->add<engine::SphereCollider>()->isTrigger = true;
+  arrow->add<game::Arrow>();
+  makeSoldierTemplate(w, "Bowman");
+  engine::Object* t = w.findTemplate("Bowman");
+  t->get<engine::NavAgent>()->stoppingDistance = 10;
+  auto* animator = t->get<engine::Animator>();
+  animator->states = {{"walk", 0.8f, true, "walk"}, {"attack", 1.0f, true, "attack"}};
+  animator->transitions = {{"walk", "attack", "Attacking", true, ""}, {"attack", "walk", "Attacking", false, ""}};
+  engine::Object* bow = w.create("Bow", t);
+  bow->setLocalPosition({0, 1.5f, 0.5f});
+  auto* a = t->add<game::Archer>();
+  a->arrow = arrow;
+  a->arrowSpawner = bow;
+  a->animationArrow = w.create("Held arrow", t);
+}
+
 struct Device {
   Device(engine::net::InProcessNetwork& network, int id, const std::string& nickname)
-      : client(network.device(id)), net(engine, client) {
+      : client(network.device(id)), net(engine, client), physics(engine) {
+    engine.addSystem(&animation);
     engine::registerAnimComponents();
+    engine::registerFxComponents();
+    engine::registerPhysicsComponents();
+    game::registerCampaignComponents();
     engine::registerNavComponents();
     engine::registerUiComponents();
     game::registerOnlineComponents();
@@ -73,9 +120,13 @@ struct Device {
     w.makeTemplateRoot("Death");
     w.makeTemplateRoot("Sparkle");
     makeSoldierTemplate(w);
+    makeWizardTemplate(w);
+    makeBowmanTemplate(w);
+    w.makeTemplateRoot("Flash")->add<game::MultiplayerDelete>()->lifetime = 0.5f;
     engine::Object* castle = w.makeTemplateRoot("Castle");
     engine::Object* tower = w.create("Tower", castle);
     tower->setLocalPosition({0, 0, 0});
+    castle->add<engine::net::NetworkIdentity>();  // the castle learns its owner when it is created
     auto* c = castle->add<game::CastleMultiplayer>();
     c->troops = {game::Troop{}};
     c->troops[0].deployableTroops = w.findTemplate("Soldier");
@@ -107,9 +158,16 @@ struct Device {
     return n;
   }
 
+  ~Device() {
+    engine::World::setCurrent(&world());
+    world().clearScene();  // colliders leave the physics before it goes
+  }
+
   engine::Engine engine;
   engine::net::NetClient client;
   engine::net::NetWorld net;
+  engine::PhysicsSystem physics;
+  engine::AnimationSystem animation;
   engine::ObjectRef ownCastle;
 };
 
