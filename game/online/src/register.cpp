@@ -1,11 +1,15 @@
 #include "game/online/register.h"
 
 #include "engine/core/registry.h"
+#include "game/online/archer.h"
 #include "game/online/castle_multiplayer.h"
 #include "game/online/game_ui.h"
 #include "game/online/initialize_game.h"
 #include "game/online/lobby.h"
 #include "game/online/main_menu.h"
+#include "game/online/multiplayer_delete.h"
+#include "game/online/simple_rotation.h"
+#include "game/online/unit.h"
 
 namespace game {
 
@@ -16,6 +20,10 @@ void registerOnlineComponents() {
   r.add<InitializeGame>("InitializeGame");
   r.add<GameUI>("GameUI");
   r.add<CastleMultiplayer>("CastleMultiplayer");
+  r.add<Unit>("Unit");
+  r.add<Archer>("Archer");
+  r.add<MultiplayerDelete>("MultiplayerDelete");
+  r.add<SimpleRotation>("SimpleRotation");
 }
 
 }  // namespace game
