@@ -10,6 +10,25 @@ void Binding::describe(Fields<Binding>& f) {
   f.field("target", &Binding::target).field("component", &Binding::component).field("op", &Binding::op).field("args", &Binding::args);
 }
 
+bool Binding::check(const Binding& b, DecodeContext& ctx) {
+  const ComponentType* type = registry().find(b.component);
+  if (!type) {
+    ctx.fail("no component type '" + b.component + "'");
+    return ctx.prefix("component");
+  }
+  const OpDesc* op = type->op(b.op);
+  if (!op) {
+    ctx.fail(b.component + " has no operation '" + b.op + "'");
+    return ctx.prefix("op");
+  }
+  std::string error;
+  if (!op->checkLeading(b.args, error)) {
+    ctx.fail(b.component + "." + b.op + " " + error);
+    return ctx.prefix("args");
+  }
+  return true;
+}
+
 bool invokeOperation(Object& target, std::string_view component, std::string_view op, const std::vector<Value>& args,
                      std::string& error) {
   for (const auto& c : target.components()) {

@@ -260,8 +260,22 @@ void Builder::decodeAll() {
 
 // ---- checking a file before building it
 
-void checkObject(const Value& v, const std::string& path, const Value& sceneObjects, bool inTemplate, bool isRoot,
-                 const Problem& problem) {
+// What references in the file are paths through: a scene's roots, or a template's children
+// ("." is the template's root). A variant's paths may run through its base, so they are taken
+// on trust until it is built.
+struct CheckScope {
+  const Value& objects;
+  bool inTemplate = false;
+  bool variant = false;
+};
+
+bool referenceInFile(const CheckScope& scope, const std::string& path) {
+  if (scope.inTemplate && (path == "." || scope.variant)) return true;
+  return pathInTree(scope.objects, path);
+}
+
+void checkObject(const Value& v, const std::string& path, const CheckScope& scope, bool isRoot, const Problem& problem) {
+  const bool inTemplate = scope.inTemplate;
   if (!v.isObject()) {
     problem.add(path, "an object must be a JSON object, got " + v.kindName());
     return;
@@ -316,8 +330,7 @@ void checkObject(const Value& v, const std::string& path, const Value& sceneObje
             return true;
           }
           if (!ref.isString()) return error = "a reference is a path string, {\"template\": name} or null", false;
-          if (inTemplate) return true;  // checked against the built template
-          if (!pathInTree(sceneObjects, ref.asString())) return error = "no object at '" + ref.asString() + "'", false;
+          if (!referenceInFile(scope, ref.asString())) return error = "no object at '" + ref.asString() + "'", false;
           return true;
         };
         for (size_t i = 0; i < entry.keys().size(); ++i) {
@@ -344,7 +357,7 @@ void checkObject(const Value& v, const std::string& path, const Value& sceneObje
     } else {
       for (const Value& child : children->items()) {
         const Value* n = child.find("name");
-        checkObject(child, childPath(path, n && n->isString() ? n->asString() : "?"), sceneObjects, inTemplate, false, problem);
+        checkObject(child, childPath(path, n && n->isString() ? n->asString() : "?"), scope, false, problem);
       }
     }
   }
@@ -358,9 +371,10 @@ bool checkSceneValue(const Value& scene, const std::string& file, std::vector<st
     errors.push_back(file + ": a scene is an object with an \"objects\" array");
     return false;
   }
+  const CheckScope scope{*objects};
   for (const Value& o : objects->items()) {
     const Value* n = o.find("name");
-    checkObject(o, n && n->isString() ? n->asString() : "?", *objects, false, false, problem);
+    checkObject(o, n && n->isString() ? n->asString() : "?", scope, false, problem);
   }
   return errors.size() == before;
 }
@@ -427,7 +441,10 @@ Object* SceneFiles::loadTemplate(World& world, std::string_view name) {
     return nullptr;
   }
   std::vector<std::string> errors;
-  checkObject(root, key, Value::array(), true, true, Problem{&errors, file});
+  const Value* children = root.find("children");
+  const Value noChildren = Value::array();
+  const CheckScope scope{children && children->isArray() ? *children : noChildren, true, root.find("template") != nullptr};
+  checkObject(root, key, scope, true, Problem{&errors, file});
   if (!errors.empty()) {
     for (const auto& e : errors) log::error(e);
     return nullptr;

@@ -21,7 +21,7 @@ bool needsRoom(const Message& m) {
         return std::is_same_v<T, PlayerEntered> || std::is_same_v<T, PlayerLeft> ||
                std::is_same_v<T, MasterClientChanged> || std::is_same_v<T, NicknameChanged> ||
                std::is_same_v<T, LoadScene> || std::is_same_v<T, CreateObject> ||
-               std::is_same_v<T, DestroyObject> || std::is_same_v<T, RemoteCall> ||
+               std::is_same_v<T, DestroyObject> || std::is_same_v<T, RelayedCall> ||
                std::is_same_v<T, StreamState>;
       },
       m);
@@ -201,7 +201,7 @@ bool NetClient::call(NetworkId id, RpcTarget target, std::string_view method,
   const bool toSelf = target == RpcTarget::All || (target == RpcTarget::MasterClient && isMasterClient());
   const bool toServer = !(target == RpcTarget::MasterClient && isMasterClient());
   if (toServer && !queue(rpc)) return false;
-  if (toSelf) pending_.push_back(Message(std::move(rpc)));
+  if (toSelf) pending_.push_back(Message(RelayedCall{localActor_, std::move(rpc)}));
   return true;
 }
 
@@ -408,9 +408,10 @@ void NetClient::apply(const Message& message) {
             if (objects_.erase(m.id) == 0) return unknownObject(m.id);
             ready_.push_back(events::ObjectDestroyed{m.id});
           },
-          [&](const RemoteCall& m) {
-            if (!isSceneObjectId(m.id) && !objects_.contains(m.id)) return unknownObject(m.id);
-            ready_.push_back(events::RpcReceived{m.id, m.method, m.args});
+          [&](const RelayedCall& m) {
+            const RemoteCall& call = m.call;
+            if (!isSceneObjectId(call.id) && !objects_.contains(call.id)) return unknownObject(call.id);
+            ready_.push_back(events::RpcReceived{call.id, call.method, call.args, m.sender});
           },
           [&](const StreamState& m) {
             if (!objects_.contains(m.id)) return unknownObject(m.id);

@@ -36,12 +36,12 @@ engine::net::ActorNumber ownerOf(const engine::Object& object) {
 }
 
 bool acceptCallFrom(const engine::Object& object, engine::net::ActorNumber expected, std::string_view method) {
-  // The relayed call does not name its sender yet: until it does, only where the call ran and its
-  // arguments are checked.
-  (void)object;
-  (void)expected;
-  (void)method;
-  return true;
+  const engine::net::NetWorld* net = netOf(object);
+  // Outside a remote call the operation was asked for on this device itself.
+  const std::optional<engine::net::ActorNumber> sender = net ? net->currentCallSender() : std::nullopt;
+  if (!sender || *sender == expected) return true;
+  refuseCall(object, method, "sent by actor " + std::to_string(*sender) + ", expected " + std::to_string(expected));
+  return false;
 }
 
 void refuseCall(const engine::Object& object, std::string_view method, std::string_view why) {

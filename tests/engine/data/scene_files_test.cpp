@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/assets.h"
+#include "engine/core/binding.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -18,6 +19,9 @@ struct Castle : Component {
   ObjectRef fracture;
   Ref<Castle> neighbour;
   std::vector<Vec3> points;
+  std::vector<Binding> onFall;
+  int fallenWith = -1;
+  void fall(int how) { fallenWith = how; }
   static inline int createdCount = 0;
   static inline int startedWithCreatedCount = -1;
   void created() override { ++createdCount; }
@@ -26,6 +30,8 @@ struct Castle : Component {
   }
   static void describe(Fields<Castle>& f) {
     f.field("lives", &Castle::lives).field("fracture", &Castle::fracture).field("neighbour", &Castle::neighbour).field("points", &Castle::points);
+    f.field("onFall", &Castle::onFall);
+    f.op("fall", &Castle::fall);
   }
 };
 
@@ -132,6 +138,68 @@ TEST_F(SceneFilesTest, AVariantDropsAComponentOfItsBaseAndNamesOneThatIsNotThere
   EXPECT_NE(allLogged().find("object 'Odd': no component Castle to remove"), std::string::npos) << allLogged();
   EXPECT_EQ(engine_.world().findTemplate("Bad"), nullptr);
   EXPECT_NE(allLogged().find("component Castle: 'removed' must be true or false"), std::string::npos) << allLogged();
+}
+
+TEST_F(SceneFilesTest, ABindingNamesAnOperationThatExistsWithArgumentsThatFit) {
+  write("scenes/good.json", R"({"objects": [{"name": "Keep"}]})");
+  ASSERT_TRUE(engine_.loadSceneNow("good"));
+  const struct {
+    const char* binding;
+    const char* message;
+  } cases[] = {
+      {R"({"target": "Menu", "component": "Castle", "op": "fal"})", "[0].op: Castle has no operation 'fal'"},
+      {R"({"target": "Menu", "component": "Casle", "op": "fall"})", "[0].component: no component type 'Casle'"},
+      {R"({"target": "Menu", "component": "Castle", "op": "fall", "args": ["three"]})",
+       "[0].args: Castle.fall argument 1: expected an integer, got string"},
+      {R"({"target": "Menu", "component": "Castle", "op": "fall", "args": [1, 2]})",
+       "[0].args: Castle.fall takes 1 argument(s), 2 given"},
+      {R"({"target": "Menu/Stat", "component": "Castle", "op": "fall"})", "[0].target: no object at 'Menu/Stat'"},
+  };
+  for (const auto& c : cases) {
+    logged_.clear();
+    write("scenes/menu.json", std::string(R"({"objects": [{"name": "Menu", "components": [{"type": "Castle"}],
+      "children": [{"name": "Start", "components": [{"type": "Castle", "onFall": [)") + c.binding + "]}]}]}]}");
+    EXPECT_FALSE(engine_.loadSceneNow("menu")) << c.binding;
+    const std::string expected =
+        std::string("scenes/menu.json: object 'Menu/Start': component Castle: field 'onFall': ") + c.message;
+    EXPECT_NE(allLogged().find(expected), std::string::npos) << allLogged();
+    EXPECT_EQ(engine_.activeSceneName(), "good") << c.binding;
+  }
+  EXPECT_NE(engine_.world().findByName("Keep"), nullptr);
+
+  // Fewer fixed arguments than the operation takes is fine: a widget appends its own value.
+  write("scenes/menu.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Castle"}],
+    "children": [{"name": "Start", "components": [{"type": "Castle", "onFall": [
+      {"target": "Menu", "component": "Castle", "op": "fall"},
+      {"target": "Menu", "component": "Castle", "op": "fall", "args": [4]}]}]}]}]})");
+  ASSERT_TRUE(engine_.loadSceneNow("menu")) << allLogged();
+  Object* start = engine_.world().findByPath("Menu/Start");
+  invokeAll({start->get<Castle>()->onFall[0]}, {Value(7)});
+  EXPECT_EQ(engine_.world().findByName("Menu")->get<Castle>()->fallenWith, 7);
+  invokeAll({start->get<Castle>()->onFall[1]});
+  EXPECT_EQ(engine_.world().findByName("Menu")->get<Castle>()->fallenWith, 4);
+}
+
+TEST_F(SceneFilesTest, ATemplatesReferencesAreCheckedAgainstItsOwnTree) {
+  write("templates/Tower.json", R"({"name": "Tower", "components": [{"type": "Castle", "fracture": "Top/Flag"}],
+    "children": [{"name": "Top", "children": [{"name": "Flag"}]}]})");
+  write("templates/Ruin.json", R"({"name": "Ruin", "components": [{"type": "Castle", "fracture": "Top/Flga"}],
+    "children": [{"name": "Top", "children": [{"name": "Flag"}]}]})");
+  write("templates/Self.json", R"({"name": "Self", "components": [{"type": "Castle", "fracture": "."}]})");
+  // A variant's paths run through its base, which is only known once built.
+  write("templates/TallTower.json", R"({"template": "Tower", "components": [{"type": "Castle", "fracture": "Top"}]})");
+  Object* tower = engine_.world().findTemplate("Tower");
+  ASSERT_NE(tower, nullptr) << allLogged();
+  EXPECT_EQ(tower->get<Castle>()->fracture.get(), tower->findChild("Top/Flag"));
+  EXPECT_EQ(engine_.world().findTemplate("Ruin"), nullptr);
+  EXPECT_NE(allLogged().find("templates/Ruin.json: object 'Ruin': component Castle: field 'fracture': no object at 'Top/Flga'"),
+            std::string::npos) << allLogged();
+  Object* self = engine_.world().findTemplate("Self");
+  ASSERT_NE(self, nullptr) << allLogged();
+  EXPECT_EQ(self->get<Castle>()->fracture.get(), self);
+  Object* tall = engine_.world().findTemplate("TallTower");
+  ASSERT_NE(tall, nullptr) << allLogged();
+  EXPECT_EQ(tall->get<Castle>()->fracture.get(), tall->findChild("Top"));
 }
 
 TEST_F(SceneFilesTest, AnUnnamedTemplateCopyIsReferredToByItsTemplatesRootName) {

@@ -164,6 +164,9 @@ TEST_F(NetClientTest, RemoteCallTargets) {
       EXPECT_EQ(rpc.method, "ClientSpawn");
       EXPECT_EQ(rpc.args, (std::vector<NetValue>{NetVec3{1, 0, 2}, int32_t{3}}));
     }
+    // Relayed or run on the sender itself, a call names who sent it.
+    for (const TestDevice* d : {&master, &other})
+      for (const auto& rpc : d->all<events::RpcReceived>()) EXPECT_EQ(rpc.sender, c.sender->client.localActor()) << where;
   }
 }
 

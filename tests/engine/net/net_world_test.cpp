@@ -2,6 +2,7 @@
 // in-process network, stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/net/in_process_network.h"
 #include "engine/net/world/net_math.h"
@@ -22,10 +23,12 @@ class TestUnit : public Component, public NetworkStreamed {
   NetworkId idWhenCreated = 0;
   bool mineWhenCreated = false;
   int starts = 0;
+  std::optional<ActorNumber> lastSender;
 
   static void describe(Fields<TestUnit>& f) {
     f.field("health", &TestUnit::health);
-    f.op("SetLocalState", &TestUnit::SetLocalState).op("ClientSpawn", &TestUnit::ClientSpawn);
+    f.remoteOp("SetLocalState", &TestUnit::SetLocalState).remoteOp("ClientSpawn", &TestUnit::ClientSpawn);
+    f.op("Heal", &TestUnit::Heal);  // bindable here, never callable from another device
   }
   void created() override {
     // The identity comes after this component on the template, so its own created moment has
@@ -34,7 +37,11 @@ class TestUnit : public Component, public NetworkStreamed {
     idWhenCreated = identity ? identity->networkId() : 0;
     mineWhenCreated = identity && identity->isMine();
   }
-  void SetLocalState(bool value) { local = value; }
+  void SetLocalState(bool value) {
+    local = value;
+    lastSender = NetWorld::of(object().world())->currentCallSender();
+  }
+  void Heal(float amount) { health += amount; }
   void ClientSpawn(Vec3 position, int selected) {
     spawnAt = position;
     troop = selected;
@@ -166,11 +173,91 @@ TEST_F(NetWorldTest, RemoteCallsRunTheRegisteredOperationWithTypedArguments) {
   EXPECT_EQ(knight->get<TestUnit>()->spawnAt, (Vec3{1, 0, 5}));
   EXPECT_EQ(copy->get<TestUnit>()->troop, -1);
 
-  // Arguments that do not fit the operation, and operations that do not exist, do nothing.
-  EXPECT_TRUE(copy->get<NetworkIdentity>()->rpc("ClientSpawn", RpcTarget::MasterClient, {std::string("x"), true}));
-  EXPECT_TRUE(copy->get<NetworkIdentity>()->rpc("Fly", RpcTarget::MasterClient));
+  // The sender refuses what the receivers would: arguments that do not fit the declaration,
+  // operations that do not exist or are not declared remote.
+  EXPECT_FALSE(copy->get<NetworkIdentity>()->rpc("ClientSpawn", RpcTarget::MasterClient, {std::string("x"), true}));
+  EXPECT_FALSE(copy->get<NetworkIdentity>()->rpc("Fly", RpcTarget::MasterClient));
+  EXPECT_FALSE(copy->get<NetworkIdentity>()->rpc("Heal", RpcTarget::MasterClient, {10.0f}));
   frames(2);
   EXPECT_EQ(knight->get<TestUnit>()->troop, 2);
+  EXPECT_FLOAT_EQ(knight->get<TestUnit>()->health, 100);
+  EXPECT_EQ(master_.net.refusedCalls().total(), 0u);  // nothing went out
+}
+
+// Calls a changed client could send: straight through its service client, past the identity's
+// own check.
+TEST_F(NetWorldTest, HostileRemoteCallsAreRefusedCountedLoggedOncePerKindAndTheGameGoesOn) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId id = networkIdOf(knight);
+  frames(2);
+  ASSERT_TRUE(other_.net.find(id));
+  int refusalLines = 0;
+  const log::Sink previous = log::setSink([&](LogLevel, std::string_view line) {
+    refusalLines += line.find("net: refused") != std::string_view::npos;
+  });
+
+  const struct {
+    const char* name;
+    NetworkId target;
+    std::string method;
+    std::vector<NetValue> args;
+    uint64_t RefusedCalls::*counter;
+  } cases[] = {
+      {"an operation that does not exist", id, "Fly", {}, &RefusedCalls::undeclared},
+      {"a local-only operation", id, "Heal", {1000.0f}, &RefusedCalls::undeclared},
+      {"a string where a vector is declared", id, "ClientSpawn", {std::string("x"), int32_t{2}}, &RefusedCalls::wrongArguments},
+      {"a float where an int is declared", id, "ClientSpawn", {NetVec3{1, 0, 1}, 2.0f}, &RefusedCalls::wrongArguments},
+      {"an int where a bool is declared", id, "SetLocalState", {int32_t{1}}, &RefusedCalls::wrongArguments},
+      {"too few arguments", id, "ClientSpawn", {NetVec3{1, 0, 1}}, &RefusedCalls::wrongArguments},
+      {"too many arguments", id, "ClientSpawn", {NetVec3{1, 0, 1}, int32_t{2}, true}, &RefusedCalls::wrongArguments},
+      {"a scene object that is not here", 4242, "SetLocalState", {true}, &RefusedCalls::missingObject},
+  };
+  for (const auto& c : cases) {
+    const RefusedCalls before = master_.net.refusedCalls();
+    ASSERT_TRUE(other_.client.call(c.target, RpcTarget::MasterClient, c.method, c.args)) << c.name;
+    frames(2);
+    EXPECT_EQ(master_.net.refusedCalls().*c.counter, before.*c.counter + 1) << c.name;
+    EXPECT_EQ(master_.net.refusedCalls().total(), before.total() + 1) << c.name;
+  }
+  log::setSink(previous);
+  EXPECT_EQ(refusalLines, 3);  // one line per kind, however many arrive
+  TestUnit* unit = knight->get<TestUnit>();
+  EXPECT_EQ(unit->troop, -1);
+  EXPECT_FALSE(unit->local);
+  EXPECT_FLOAT_EQ(unit->health, 100);
+  EXPECT_EQ(other_.net.refusedCalls().total(), 0u);  // counted where received
+
+  // The game goes on: a declared call still runs.
+  ASSERT_TRUE(other_.net.find(id)->get<NetworkIdentity>()->rpc("ClientSpawn", RpcTarget::MasterClient,
+                                                                 {NetVec3{2, 0, 3}, int32_t{4}}));
+  frames(2);
+  EXPECT_EQ(unit->troop, 4);
+}
+
+TEST_F(NetWorldTest, TheCalledOperationSeesTheSenderThatTheServerStamped) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId id = networkIdOf(knight);
+  frames(2);
+  Object* copy = other_.net.find(id);
+  ASSERT_TRUE(copy);
+  const ActorNumber masterActor = master_.client.localActor();
+  const ActorNumber otherActor = other_.client.localActor();
+  ASSERT_NE(masterActor, otherActor);
+
+  ASSERT_TRUE(copy->get<NetworkIdentity>()->rpc("SetLocalState", RpcTarget::MasterClient, {true}));
+  frames(2);
+  EXPECT_EQ(knight->get<TestUnit>()->lastSender, otherActor);
+
+  // A call to all runs on the sender too, naming the sender there as well.
+  ASSERT_TRUE(knight->get<NetworkIdentity>()->rpc("SetLocalState", RpcTarget::All, {false}));
+  frames(2);
+  EXPECT_EQ(knight->get<TestUnit>()->lastSender, masterActor);
+  EXPECT_EQ(copy->get<TestUnit>()->lastSender, masterActor);
+
+  // Outside a call there is no sender, and a local call is not a remote one.
+  EXPECT_FALSE(master_.net.currentCallSender());
+  knight->get<TestUnit>()->SetLocalState(true);
+  EXPECT_FALSE(knight->get<TestUnit>()->lastSender);
 }
 
 TEST_F(NetWorldTest, CallsThroughASceneObjectReachItOnEveryDevice) {

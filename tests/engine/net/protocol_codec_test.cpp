@@ -40,6 +40,7 @@ std::vector<Message> everyKind() {
       MasterClientChanged{2},
       NicknameChanged{PlayerInfo{1, "Alice"}},
       LeftRoom{},
+      RelayedCall{3, RemoteCall{1000001, RpcTarget::All, "DestroyCastlePart", {int32_t{4}}}},
   };
 }
 

@@ -18,6 +18,7 @@ Bytes seedPacket() {
                  {NetVec3{4, 0, 4}, IntArray{1000002, 1000003}, std::string("x"), true}},
       StreamState{1000002, {1.5f, NetVec3{}, NetQuat{}, false, int32_t{3}}},
       JoinedRoom{"room-9", 2, 1, {PlayerInfo{1, "A"}, PlayerInfo{2, "B"}}},
+      RelayedCall{2, RemoteCall{42, RpcTarget::All, "StartGame", {}}},
   };
   for (const Message& m : messages) EXPECT_TRUE(encodeMessage(m, out));
   return out;
@@ -29,7 +30,7 @@ TEST(NetProtocolDecoderRandom, RandomBuffersAreRefusedOrCanonical) {
     Bytes buffer(rng() % 96);
     for (uint8_t& b : buffer) b = static_cast<uint8_t>(rng());
     // Most random tags are unknown; give a third of the buffers a valid one.
-    if (!buffer.empty() && i % 3 == 0) buffer[0] = static_cast<uint8_t>(1 + rng() % 20);
+    if (!buffer.empty() && i % 3 == 0) buffer[0] = static_cast<uint8_t>(1 + rng() % std::variant_size_v<Message>);
     ASSERT_TRUE(decodedPacketIsCanonical(buffer)) << "buffer " << i;
   }
 }

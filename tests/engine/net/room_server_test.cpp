@@ -99,6 +99,8 @@ TEST_F(NetRoomServerTest, ForbiddenRequestsAreDroppedCountedAndTheRoomGoesOn) {
       {"an invalid nickname", SetNickname{"tab\t"}, DropReason::InvalidRequest},
       {"a second hello", Hello{kProtocolVersion, "1", "again"}, DropReason::UnexpectedMessage},
       {"a server's message", Welcome{1}, DropReason::UnexpectedMessage},
+      {"a call claiming to come from the master",
+       RelayedCall{1, RemoteCall{object_, RpcTarget::All, "Ping", {}}}, DropReason::UnexpectedMessage},
   };
   for (const auto& c : cases) {
     const uint64_t before = dropped(c.reason);
@@ -126,12 +128,23 @@ TEST_F(NetRoomServerTest, IdsAreNeverUsedTwice) {
   EXPECT_EQ(dropped(DropReason::InvalidRequest), 2u);
 }
 
-TEST_F(NetRoomServerTest, CallsThroughSceneObjectsAreRelayed) {
+TEST_F(NetRoomServerTest, CallsThroughSceneObjectsAreRelayedStampedWithTheirSender) {
   ASSERT_NO_FATAL_FAILURE(meetInARoom());
   raw_.send({RemoteCall{42, RpcTarget::Others, "StartGame", {}}});
   master_.pump();
   ASSERT_EQ(master_.count<events::RpcReceived>(), 1u);
   EXPECT_EQ(master_.all<events::RpcReceived>()[0].id, 42);
+  EXPECT_EQ(master_.all<events::RpcReceived>()[0].sender, rawActor_);
+
+  // The master's own calls reach the raw peer stamped with the master's actor.
+  ASSERT_TRUE(master_.client.call(42, RpcTarget::Others, "StartGame"));
+  master_.pump();
+  const std::vector<Message> got = raw_.receive();
+  const RelayedCall* relayed = findMessage<RelayedCall>(got);
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ(relayed->sender, master_.client.localActor());
+  EXPECT_EQ(relayed->call, (RemoteCall{42, RpcTarget::Others, "StartGame", {}}));
+  EXPECT_FALSE(findMessage<RemoteCall>(got));
 }
 
 TEST_F(NetRoomServerTest, RoomMessagesFromOutsideARoomAreDropped) {

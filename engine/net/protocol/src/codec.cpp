@@ -116,6 +116,10 @@ bool put(ByteWriter& w, const MasterClientChanged& m) {
 }
 bool put(ByteWriter& w, const NicknameChanged& m) { return put(w, m.player); }
 bool put(ByteWriter&, const LeftRoom&) { return true; }
+bool put(ByteWriter& w, const RelayedCall& m) {
+  w.i32(m.sender);
+  return put(w, m.call);
+}
 
 // ---- Decoding -------------------------------------------------------------------------------
 
@@ -281,6 +285,7 @@ bool get(In& in, PlayerLeft& m) { return getActor(in, m.actor); }
 bool get(In& in, MasterClientChanged& m) { return getActor(in, m.actor); }
 bool get(In& in, NicknameChanged& m) { return get(in, m.player); }
 bool get(In&, LeftRoom&) { return true; }
+bool get(In& in, RelayedCall& m) { return getActor(in, m.sender) && get(in, m.call); }
 
 using AlternativeDecoder = bool (*)(In&, Message&);
 

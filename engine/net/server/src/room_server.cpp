@@ -239,11 +239,13 @@ void RoomServer::handle(ClientState& c, const RemoteCall& m) {
     return drop(c, DropReason::UnknownObject,
                 "a call of \"" + m.method + "\" on object " + std::to_string(m.id));
   if (m.method.empty()) return drop(c, DropReason::InvalidRequest, "a call without a name");
-  // The sender runs its own share of All and MasterClient itself.
+  // The receivers learn who sent it from the server alone. The sender runs its own share of All
+  // and MasterClient itself.
+  const RelayedCall relayed{c.actor, m};
   if (m.target == RpcTarget::MasterClient) {
-    if (room->master() != c.actor) link_.send(room->player(room->master())->client, m);
+    if (room->master() != c.actor) link_.send(room->player(room->master())->client, relayed);
   } else {
-    sendToOthers(*room, c.actor, m);
+    sendToOthers(*room, c.actor, relayed);
   }
 }
 

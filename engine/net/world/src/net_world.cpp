@@ -96,12 +96,7 @@ void NetWorld::deliver() {
             [&](const events::ObjectDestroyed& e) {
               if (Object* o = find(e.id)) engine_.world().destroy(o);
             },
-            [&](const events::RpcReceived& e) {
-              if (Object* o = find(e.id))
-                o->get<NetworkIdentity>()->dispatch(e.method, e.args);
-              else
-                log::warning("net: call of \"" + e.method + "\" on object " + std::to_string(e.id) + ", which is not here");
-            },
+            [&](const events::RpcReceived& e) { deliverCall(e); },
             [&](const events::StreamReceived& e) {
               if (Object* o = find(e.id)) {
                 StreamReader in(e.values);
@@ -112,6 +107,32 @@ void NetWorld::deliver() {
         },
         *event);
   }
+}
+
+void NetWorld::deliverCall(const events::RpcReceived& call) {
+  const std::string what = "a call of \"" + call.method + "\" from player " + std::to_string(call.sender) +
+                           " on object " + std::to_string(call.id);
+  Object* o = find(call.id);
+  if (!o) return refuse(Refusal::MissingObject, what + ", which is not here");
+  const std::optional<ActorNumber> outer = callSender_;
+  callSender_ = call.sender;
+  std::string error;
+  const NetworkIdentity::CallFit fit = o->get<NetworkIdentity>()->dispatch(call.method, call.args, error);
+  callSender_ = outer;
+  if (fit == NetworkIdentity::CallFit::Undeclared) refuse(Refusal::Undeclared, what + ": " + error);
+  else if (fit == NetworkIdentity::CallFit::WrongArguments) refuse(Refusal::WrongArguments, what + ": " + error);
+}
+
+void NetWorld::refuse(Refusal kind, const std::string& detail) {
+  switch (kind) {
+    case Refusal::Undeclared: ++refused_.undeclared; break;
+    case Refusal::WrongArguments: ++refused_.wrongArguments; break;
+    case Refusal::MissingObject: ++refused_.missingObject; break;
+  }
+  const uint32_t bit = 1u << static_cast<unsigned>(kind);
+  if (loggedRefusals_ & bit) return;
+  loggedRefusals_ |= bit;
+  log::warning("net: refused " + detail + " (later refusals of this kind are only counted)");
 }
 
 Object* NetWorld::makeCopy(const Object& original, const NetObject& object) {

@@ -29,6 +29,45 @@ Value toValue(const NetValue& value) {
       value);
 }
 
+ValueType wireType(RemoteArg arg) {
+  switch (arg) {
+    case RemoteArg::Bool: return ValueType::Bool;
+    case RemoteArg::Int: return ValueType::Int32;
+    case RemoteArg::Float: return ValueType::Float32;
+    case RemoteArg::String: return ValueType::String;
+    case RemoteArg::Vector3: return ValueType::Vector3;
+    case RemoteArg::Rotation: return ValueType::Rotation;
+    case RemoteArg::IntList: return ValueType::IntArray;
+  }
+  return ValueType::Bool;
+}
+
+// Exact types and count: a received value is never converted into another kind.
+bool argumentsFit(const OpDesc& op, const std::vector<NetValue>& args) {
+  if (args.size() != op.remoteArgs.size()) return false;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (typeOf(args[i]) != wireType(op.remoteArgs[i])) return false;
+  return true;
+}
+
+std::string listTypes(const std::vector<ValueType>& types) {
+  std::string out = "(";
+  for (size_t i = 0; i < types.size(); ++i) out += (i ? ", " : "") + std::string(typeName(types[i]));
+  return out + ")";
+}
+
+std::string describeArgs(const std::vector<NetValue>& args) {
+  std::vector<ValueType> types;
+  for (const NetValue& a : args) types.push_back(typeOf(a));
+  return listTypes(types);
+}
+
+std::string describeDeclared(const OpDesc& op) {
+  std::vector<ValueType> types;
+  for (RemoteArg a : op.remoteArgs) types.push_back(wireType(a));
+  return listTypes(types);
+}
+
 }  // namespace
 
 void NetworkIdentity::describe(Fields<NetworkIdentity>& f) { f.field("viewId", &NetworkIdentity::viewId); }
@@ -55,6 +94,11 @@ bool NetworkIdentity::rpc(std::string_view method, RpcTarget target, std::vector
   NetWorld* net = NetWorld::of(object().world());
   if (!net || networkId() == 0) {
     log::warning("net: \"" + object().name() + "\" is not networked; call of \"" + std::string(method) + "\" ignored");
+    return false;
+  }
+  if (const CallFit f = fit(method, args); f != CallFit::Fits) {
+    log::error("net: \"" + object().name() + "\" has no remote operation \"" + std::string(method) + "\"" +
+               (f == CallFit::WrongArguments ? " taking " + describeArgs(args) : std::string()) + "; not sent");
     return false;
   }
   return net->client_.call(networkId(), target, method, std::move(args));
@@ -86,21 +130,41 @@ void NetworkIdentity::claimPendingAssignment() const {
   net->pending_.reset();
 }
 
-void NetworkIdentity::dispatch(const std::string& method, const std::vector<NetValue>& args) {
+NetworkIdentity::CallFit NetworkIdentity::fit(std::string_view method, const std::vector<NetValue>& args) const {
+  CallFit result = CallFit::Undeclared;
+  for (const auto& c : object().components()) {
+    const OpDesc* op = c->isRemoved() || !c->type() ? nullptr : c->type()->op(method);
+    if (!op || !op->remote) continue;
+    if (argumentsFit(*op, args)) return CallFit::Fits;
+    result = CallFit::WrongArguments;
+  }
+  return result;
+}
+
+NetworkIdentity::CallFit NetworkIdentity::dispatch(const std::string& method, const std::vector<NetValue>& args,
+                                                   std::string& error) {
   std::vector<Value> values;
   for (const NetValue& a : args) values.push_back(toValue(a));
-  bool found = false;
+  CallFit result = CallFit::Undeclared;
+  bool ran = false;
   // By index: an operation may add components, or remove this very object.
   for (size_t i = 0; i < object().components().size() && !object().isRemoved(); ++i) {
     Component& c = *object().components()[i];
     const OpDesc* op = c.isRemoved() || !c.type() ? nullptr : c.type()->op(method);
-    if (!op) continue;
-    found = true;
-    std::string error;
-    if (!op->invoke(c, values, error))
-      log::warning("net: call of " + c.type()->name + "." + method + " on \"" + object().name() + "\": " + error);
+    if (!op || !op->remote) continue;
+    std::string invalid;
+    if (!argumentsFit(*op, args)) {
+      invalid = "declared " + describeDeclared(*op) + ", sent " + describeArgs(args);
+    } else if (op->invoke(c, values, invalid)) {
+      ran = true;
+      continue;
+    }
+    result = CallFit::WrongArguments;
+    error = c.type()->name + "." + method + ": " + invalid;
   }
-  if (!found) log::warning("net: no component of \"" + object().name() + "\" has the operation \"" + method + "\"");
+  if (ran) return CallFit::Fits;
+  if (result == CallFit::Undeclared) error = "no component of \"" + object().name() + "\" declares \"" + method + "\" remote";
+  return result;
 }
 
 void NetworkIdentity::writeStream(StreamWriter& out) {

@@ -32,6 +32,9 @@ struct Binding {
   std::vector<Value> args;
 
   static void describe(Fields<Binding>& f);
+  // Read from data: the component type must exist, have the operation and take the fixed
+  // arguments, so that a misspelt binding is a load error rather than a dead button.
+  static bool check(const Binding& b, DecodeContext& ctx);
   // Calls the operation with the fixed arguments followed by `extra` (a drop-down passes its index).
   // A missing target or operation is logged and does nothing.
   bool invoke(const std::vector<Value>& extra = {}) const;

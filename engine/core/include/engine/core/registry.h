@@ -1,13 +1,15 @@
 #pragma once
 // The component registry: each type registers its fields, bindable operations and class-wide
 // values once, and that one list serves scene loading, template copies, interface bindings,
-// remote calls by name and the headless dump.
+// remote calls and the headless dump.
 //
 //   static void describe(engine::Fields<Character>& f) {
 //     f.field("damage", &Character::damage).field("lives", &Character::lives);
-//     f.op("die", &Character::die);
+//     f.op("die", &Character::die);                        // bindable here only
+//     f.remoteOp("SetLocalState", &Character::setLocal);   // also callable over the network
 //     f.classValue("selectionMode", &CharacterManager::selectionMode);
 //   }
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,11 +30,40 @@ struct FieldDesc {
   std::function<void(void* dst, const void* src, const CopyContext&)> copy;
 };
 
+// The types a remote operation may take: what the network carries, one to one.
+enum class RemoteArg : uint8_t { Bool, Int, Float, String, Vector3, Rotation, IntList };
+
+template <class T>
+struct RemoteArgOf;
+template <>
+struct RemoteArgOf<bool> : std::integral_constant<RemoteArg, RemoteArg::Bool> {};
+template <>
+struct RemoteArgOf<int32_t> : std::integral_constant<RemoteArg, RemoteArg::Int> {};
+template <>
+struct RemoteArgOf<float> : std::integral_constant<RemoteArg, RemoteArg::Float> {};
+template <>
+struct RemoteArgOf<std::string> : std::integral_constant<RemoteArg, RemoteArg::String> {};
+template <>
+struct RemoteArgOf<Vec3> : std::integral_constant<RemoteArg, RemoteArg::Vector3> {};
+template <>
+struct RemoteArgOf<Quat> : std::integral_constant<RemoteArg, RemoteArg::Rotation> {};
+template <>
+struct RemoteArgOf<std::vector<int32_t>> : std::integral_constant<RemoteArg, RemoteArg::IntList> {};
+
+template <class T>
+concept RemoteArgument = requires { RemoteArgOf<T>::value; };
+
 struct OpDesc {
   std::string name;
   size_t arity = 0;
+  // Declared with remoteOp: other devices may call it, with exactly these argument types.
+  bool remote = false;
+  std::vector<RemoteArg> remoteArgs;
   // Converts the arguments and calls; false with `error` set when they do not fit.
   std::function<bool(Component&, const std::vector<Value>& args, std::string& error)> invoke;
+  // Checks arguments written in data ahead of any call: at most `arity` of them, each of its
+  // parameter's type. Fewer are fine, since a widget appends its own value when it calls.
+  std::function<bool(const std::vector<Value>& leading, std::string& error)> checkLeading;
 };
 
 struct ClassValueDesc {
@@ -88,7 +119,22 @@ class Fields {
     d.invoke = [fn](Component& c, const std::vector<Value>& args, std::string& error) {
       return invokeWith<R, A...>(static_cast<T&>(c), fn, args, error, std::index_sequence_for<A...>{});
     };
+    d.checkLeading = [](const std::vector<Value>& args, std::string& error) {
+      return checkLeadingWith<A...>(args, error, std::index_sequence_for<A...>{});
+    };
     ops_->push_back(std::move(d));
+    return *this;
+  }
+
+  // An operation that other devices may call. Its arguments are limited to what the network
+  // carries, so that a received call is checked against the declared types before it runs.
+  template <class R, class... A>
+  Fields& remoteOp(std::string name, R (T::*fn)(A...)) {
+    static_assert((RemoteArgument<std::decay_t<A>> && ...),
+                  "a remote operation takes bool, int32_t, float, std::string, Vec3, Quat or std::vector<int32_t>");
+    op(std::move(name), fn);
+    ops_->back().remote = true;
+    ops_->back().remoteArgs = {RemoteArgOf<std::decay_t<A>>::value...};
     return *this;
   }
 
@@ -120,6 +166,26 @@ class Fields {
     }
     (self.*fn)(std::get<I>(converted)...);
     return true;
+  }
+
+  template <class... A, size_t... I>
+  static bool checkLeadingWith(const std::vector<Value>& args, std::string& error, std::index_sequence<I...>) {
+    if (args.size() > sizeof...(A)) {
+      error = "takes " + std::to_string(sizeof...(A)) + " argument(s), " + std::to_string(args.size()) + " given";
+      return false;
+    }
+    DecodeContext ctx;
+    ctx.checkOnly = true;
+    size_t failed = 0;  // 1-based
+    [[maybe_unused]] auto checkOne = [&]<size_t K>(std::integral_constant<size_t, K>) {
+      using P = std::tuple_element_t<K, std::tuple<std::decay_t<A>...>>;
+      if (failed || K >= args.size()) return;
+      P scratch{};
+      if (!Codec<P>::decode(scratch, args[K], ctx)) failed = K + 1;
+    };
+    (checkOne(std::integral_constant<size_t, I>{}), ...);
+    if (failed) error = "argument " + std::to_string(failed) + ": " + ctx.error;
+    return failed == 0;
   }
 
   std::string typeName_;
@@ -202,6 +268,8 @@ struct Codec<T> {
       if (!found) return ctx.fail("unknown field '" + in.keys()[i] + "'");
       if (!found->decode(&v, in.member(i), ctx)) return ctx.prefix(in.keys()[i]);
     }
+    // A record may check its fields together once they are all read.
+    if constexpr (requires { T::check(v, ctx); }) return T::check(v, ctx);
     return true;
   }
   static void remap(T& v, const CopyContext& ctx) {

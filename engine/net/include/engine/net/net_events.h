@@ -43,6 +43,7 @@ struct RpcReceived {
   NetworkId id = 0;
   std::string method;
   std::vector<NetValue> args;
+  ActorNumber sender = 0;  // as the server stamped it; this device's own actor for its own calls
 };
 struct StreamReceived {
   NetworkId id = 0;

@@ -12,7 +12,7 @@
 namespace engine::net {
 
 // Raised whenever the wire format changes; a server refuses a client of another version.
-inline constexpr uint16_t kProtocolVersion = 1;
+inline constexpr uint16_t kProtocolVersion = 2;
 // Where a server listens and a client looks when nothing else is configured.
 inline constexpr uint16_t kDefaultServerPort = 47810;
 
@@ -139,11 +139,19 @@ struct NicknameChanged {
 struct LeftRoom {
   friend bool operator==(const LeftRoom&, const LeftRoom&) = default;
 };
+// A remote call as the server passes it on, stamped with the actor that sent it. Clients send
+// plain RemoteCalls, so a sender cannot name itself.
+struct RelayedCall {
+  ActorNumber sender = 0;
+  RemoteCall call;
+  friend bool operator==(const RelayedCall&, const RelayedCall&) = default;
+};
 
 using Message = std::variant<Hello, SetNickname, JoinRandomRoom, CreateRoom, LeaveRoom, LoadScene,
                              CreateObject, DestroyObject, RemoteCall, StreamState, Welcome, Refused,
                              RandomJoinFailed, CreateRoomFailed, JoinedRoom, PlayerEntered,
-                             PlayerLeft, MasterClientChanged, NicknameChanged, LeftRoom>;
+                             PlayerLeft, MasterClientChanged, NicknameChanged, LeftRoom,
+                             RelayedCall>;
 
 // The wire tag of each alternative is its index in Message plus one.
 inline uint8_t messageTag(const Message& message) { return static_cast<uint8_t>(message.index() + 1); }

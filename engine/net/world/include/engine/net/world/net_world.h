@@ -17,6 +17,15 @@
 
 namespace engine::net {
 
+// The remote calls this device received and did not run. Each kind is logged once; the counts
+// go on.
+struct RefusedCalls {
+  uint64_t undeclared = 0;      // no component of the object declares the operation remote
+  uint64_t wrongArguments = 0;  // declared, but not with the arguments sent
+  uint64_t missingObject = 0;   // the object is not here (it may have just gone)
+  uint64_t total() const { return undeclared + wrongArguments + missingObject; }
+};
+
 class NetWorld final : public System {
  public:
   // Joins `engine` as a system until destroyed. Both must outlive it.
@@ -39,6 +48,12 @@ class NetWorld final : public System {
   bool destroy(Object& object);
   Object* find(NetworkId id) const;
 
+  // The actor that sent the remote call running now, as the server stamped it (this device's
+  // own actor for its own share of a call); empty outside a remote call. An operation that only
+  // the master client or an object's owner may call checks it before it acts.
+  std::optional<ActorNumber> currentCallSender() const { return callSender_; }
+  const RefusedCalls& refusedCalls() const { return refused_; }
+
   void runPhase(FramePhase phase, Engine& engine) override;
 
  private:
@@ -49,7 +64,11 @@ class NetWorld final : public System {
     std::string templateName;
   };
 
+  enum class Refusal { Undeclared, WrongArguments, MissingObject };
+
   void deliver();
+  void deliverCall(const events::RpcReceived& call);
+  void refuse(Refusal kind, const std::string& detail);
   // Makes the local copy of a networked object, its identity set before its created moments.
   Object* makeCopy(const Object& original, const NetObject& object);
   void writeStreams();
@@ -63,6 +82,9 @@ class NetWorld final : public System {
   // current one.
   std::map<NetworkId, NetworkIdentity*> identities_;
   std::optional<Pending> pending_;  // the networked creation under way
+  std::optional<ActorNumber> callSender_;
+  RefusedCalls refused_;
+  uint32_t loggedRefusals_ = 0;  // one bit per Refusal
 };
 
 }  // namespace engine::net

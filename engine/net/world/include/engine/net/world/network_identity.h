@@ -34,7 +34,9 @@ class NetworkIdentity final : public Component {
   ActorNumber owner() const;
   bool isMine() const;
 
-  // A remote call of the operation `method` on this object on the target devices.
+  // A remote call of the operation `method` on this object on the target devices. Refused here
+  // (false, logged) unless a component of the object declares it with remoteOp and these
+  // argument types, since the receivers refuse anything else.
   bool rpc(std::string_view method, RpcTarget target, std::vector<NetValue> args = {});
 
   void created() override;
@@ -49,8 +51,12 @@ class NetworkIdentity final : public Component {
 
   // Takes the identity that a networked creation under way holds for this copy.
   void claimPendingAssignment() const;
-  // Runs the operation `method` of every component of the object that registers it.
-  void dispatch(const std::string& method, const std::vector<NetValue>& args);
+  enum class CallFit { Fits, Undeclared, WrongArguments };
+  // Whether a component of the object declares `method` remote with these argument types.
+  CallFit fit(std::string_view method, const std::vector<NetValue>& args) const;
+  // Runs `method` on every component of the object that declares it remote with these argument
+  // types; `error` says why nothing ran.
+  CallFit dispatch(const std::string& method, const std::vector<NetValue>& args, std::string& error);
   void writeStream(StreamWriter& out);
   void readStream(StreamReader& in);
 
