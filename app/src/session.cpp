@@ -116,6 +116,7 @@ Session::~Session() {
 
 engine::InputState& Session::input() { return systems_->input.state(); }
 engine::PreferenceStore& Session::preferences() { return *systems_->preferences; }
+engine::net::NetClient& Session::netClient() { return *systems_->client; }
 
 void Session::addSystem(engine::System* system) { engine_->addSystem(system); }
 

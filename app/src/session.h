@@ -10,6 +10,9 @@
 namespace engine {
 class PreferenceStore;
 class InputState;
+namespace net {
+class NetClient;
+}
 }
 
 namespace app {
@@ -25,6 +28,7 @@ class Session {
   engine::Engine& engine() { return *engine_; }
   engine::InputState& input();
   engine::PreferenceStore& preferences();
+  engine::net::NetClient& netClient();
 
   // Systems that a mode adds (the renderer); not owned; they run after the session's own.
   void addSystem(engine::System* system);

@@ -97,12 +97,12 @@ void CastleMultiplayer::describe(engine::Fields<CastleMultiplayer>& f) {
       .classValue("refusedRemoteCalls", &CastleMultiplayer::refusedRemoteCalls);
   f.op("Initialize", &CastleMultiplayer::Initialize)
       .op("SelectUnit", &CastleMultiplayer::SelectUnit)
-      .op("TrySpawn", &CastleMultiplayer::TrySpawn)
-      .op("ClientSpawn", &CastleMultiplayer::ClientSpawn)
-      .op("DestroyCastlePart", &CastleMultiplayer::DestroyCastlePart)
-      .op("ClientKillNotification", &CastleMultiplayer::ClientKillNotification)
-      .op("EndBattleClient", &CastleMultiplayer::EndBattleClient)
-      .op("Disconnect", &CastleMultiplayer::Disconnect);
+      .op("TrySpawn", &CastleMultiplayer::TrySpawn);
+  f.remoteOp("ClientSpawn", &CastleMultiplayer::ClientSpawn)
+      .remoteOp("DestroyCastlePart", &CastleMultiplayer::DestroyCastlePart)
+      .remoteOp("ClientKillNotification", &CastleMultiplayer::ClientKillNotification)
+      .remoteOp("EndBattleClient", &CastleMultiplayer::EndBattleClient)
+      .remoteOp("Disconnect", &CastleMultiplayer::Disconnect);
 }
 
 bool CastleMultiplayer::ownedHere() const { return online::owns(object()); }

@@ -30,7 +30,8 @@ void InitializeGame::describe(engine::Fields<InitializeGame>& f) {
       .field("localPlayerName", &InitializeGame::localPlayerName)
       .field("enemyPlayerName", &InitializeGame::enemyPlayerName)
       .field("battleEnded", &InitializeGame::battleEnded);
-  f.op("StartGame", &InitializeGame::StartGame).op("LoadMenu", &InitializeGame::LoadMenu);
+  f.remoteOp("StartGame", &InitializeGame::StartGame);
+  f.op("LoadMenu", &InitializeGame::LoadMenu);
 }
 
 void InitializeGame::start() {

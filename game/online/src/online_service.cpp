@@ -37,10 +37,10 @@ engine::net::ActorNumber ownerOf(const engine::Object& object) {
 
 bool acceptCallFrom(const engine::Object& object, engine::net::ActorNumber expected, std::string_view method) {
   const engine::net::NetWorld* net = netOf(object);
+  // Outside a remote call the operation was asked for on this device itself.
   const std::optional<engine::net::ActorNumber> sender = net ? net->currentCallSender() : std::nullopt;
-  if (!sender) return true;  // called on this device, not over the network
-  if (expected != 0 && *sender == expected) return true;
-  refuseCall(object, method, "sent by player " + std::to_string(*sender) + ", not player " + std::to_string(expected));
+  if (!sender || *sender == expected) return true;
+  refuseCall(object, method, "sent by actor " + std::to_string(*sender) + ", expected " + std::to_string(expected));
   return false;
 }
 
