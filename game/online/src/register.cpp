@@ -1,6 +1,7 @@
 #include "game/online/register.h"
 
 #include "engine/core/registry.h"
+#include "engine/net/world/network_identity.h"
 #include "game/online/archer.h"
 #include "game/online/castle_multiplayer.h"
 #include "game/online/game_ui.h"
@@ -15,6 +16,8 @@ namespace game {
 
 void registerOnlineComponents() {
   engine::ComponentRegistry& r = engine::registry();
+  // Scene data names it before any service is joined to the engine.
+  r.add<engine::net::NetworkIdentity>("NetworkIdentity");
   r.add<MainMenu>("MainMenu");
   r.add<Lobby>("Lobby");
   r.add<InitializeGame>("InitializeGame");
