@@ -187,7 +187,9 @@ class TwoDevices : public ::testing::Test {
     frames(3);
     ASSERT_TRUE(master_.client.isMasterClient());
     ASSERT_TRUE(client_.client.inRoom());
+    on(master_);
     master_.ownCastle = master_.net.instantiate("Castle", {-20, 0, 0}, engine::identityRotation());
+    on(client_);
     client_.ownCastle = client_.net.instantiate("Castle", {20, 0, 0}, engine::angleAxis(180, engine::kWorldUp));
     frames(3);
     ASSERT_TRUE(master_.castle(true) && master_.castle(false) && client_.castle(true) && client_.castle(false));
