@@ -10,6 +10,7 @@
 namespace engine {
 class PreferenceStore;
 class InputState;
+class InputSystem;
 namespace net {
 class NetClient;
 }
@@ -38,9 +39,10 @@ class Session {
   void step(double frameSeconds);
 
  private:
-  struct Systems;
-  std::unique_ptr<engine::Engine> engine_;
-  std::unique_ptr<Systems> systems_;
+  std::unique_ptr<engine::Engine> engine_;  // owns every system and service of the run
+  engine::InputSystem* input_ = nullptr;
+  engine::PreferenceStore* preferences_ = nullptr;
+  engine::net::NetClient* client_ = nullptr;
   const Options options_;
 };
 

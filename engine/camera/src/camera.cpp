@@ -26,15 +26,20 @@ void Camera::describe(Fields<Camera>& f) {
 void registerCameraComponents() { registry().add<Camera>("Camera"); }
 
 Camera* Camera::main() {
-  for (Camera* c : World::current().findAllComponents<Camera>())
-    if (c->isMain && c->enabled()) return c;
+  // The world lists its cameras in the order a scan of every component would meet them.
+  const World* world = World::currentOrNull();
+  if (!world) return nullptr;
+  for (Component* c : world->componentsOfExactType<Camera>()) {
+    auto* camera = static_cast<Camera*>(c);
+    if (camera->isMain && camera->enabled() && camera->object().shown()) return camera;
+  }
   return nullptr;
 }
 
 Vec4 Camera::pixelRect() const {
-  const Engine* e = Engine::currentOrNull();
-  const float w = e ? static_cast<float>(e->screenWidth()) : 1280.0f;
-  const float h = e ? static_cast<float>(e->screenHeight()) : 720.0f;
+  const Engine& e = object().world().engine();
+  const float w = static_cast<float>(e.screenWidth());
+  const float h = static_cast<float>(e.screenHeight());
   return {viewport.x * w, viewport.y * h, std::max(1.0f, viewport.z * w), std::max(1.0f, viewport.w * h)};
 }
 

@@ -35,7 +35,7 @@ TEST_F(UnitPartsTest, OnlyTheMasterClientMayTellAUnitWhoseItIsOrMakeItSummon) {
   ASSERT_FALSE(copy->local);
   frames(200);  // the summoning is over
   ASSERT_FALSE(spawning(master_, wizard));
-  const int refused = game::CastleMultiplayer::refusedRemoteCalls;
+  const int refused = refusedCalls();
 
   // The client claims the master's wizard and starts a summoning on both devices.
   auto* identity = copy->object().get<engine::net::NetworkIdentity>();
@@ -48,7 +48,7 @@ TEST_F(UnitPartsTest, OnlyTheMasterClientMayTellAUnitWhoseItIsOrMakeItSummon) {
   EXPECT_EQ(copy->object().tag(), "Master unit");
   EXPECT_FALSE(spawning(master_, wizard));
   EXPECT_FALSE(spawning(client_, copy));
-  EXPECT_EQ(game::CastleMultiplayer::refusedRemoteCalls, refused + 4) << "each call refused on each device";
+  EXPECT_EQ(refusedCalls(), refused + 4) << "each call refused on each device";
   EXPECT_EQ(unitsNamed(master_, "Soldier").size(), 2u) << "only the first summoning's skeletons";
 }
 
