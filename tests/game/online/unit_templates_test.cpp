@@ -18,6 +18,7 @@
 #include "game/campaign/archer.h"
 #include "game/campaign/character.h"
 #include "game/campaign/delete_particles.h"
+#include "game/campaign/team_colours.h"
 #include "game/online/archer.h"
 #include "game/online/castle_multiplayer.h"
 #include "game/online/multiplayer_delete.h"
@@ -81,6 +82,7 @@ TEST_F(OnlineUnitTemplates, EveryTroopIsAUnitWithTheCastlesTagsAndColoursAndABar
     ASSERT_TRUE(unit);
     EXPECT_EQ(t->get<game::Character>(), nullptr) << "the campaign's unit is gone";
     EXPECT_EQ(t->get<game::archer>(), nullptr);
+    EXPECT_EQ(t->get<game::TeamColours>(), nullptr) << "the health bar's colour tells the sides";
     EXPECT_EQ(unit->clientCastle, castle_->clientCastle);
     EXPECT_EQ(unit->masterClientCastle, castle_->masterClientCastle);
     EXPECT_EQ(unit->clientUnit, castle_->clientUnit);
@@ -101,6 +103,7 @@ TEST_F(OnlineUnitTemplates, EveryTroopIsAUnitWithTheCastlesTagsAndColoursAndABar
     ASSERT_TRUE(up);
     EXPECT_NE(up, t);
     EXPECT_TRUE(up->get<engine::ui::Canvas>());
+    EXPECT_EQ(up->get<game::FaceCamera>(), nullptr) << "the unit turns its bar itself";
     EXPECT_NE(unit->healthBar->fillMethod, engine::ui::FillMethod::None);
 
     if (t != castle_->skeleton.get()) types.insert(unit->unitType);
