@@ -15,6 +15,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/input.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_components.h"
 #include "engine/net/in_process_network.h"
@@ -106,6 +107,7 @@ inline void makeBowmanTemplate(engine::World& w) {
 struct Device {
   Device(engine::net::InProcessNetwork& network, int id, const std::string& nickname)
       : client(network.device(id)), net(engine, client), physics(engine) {
+    engine.addSystem(&input);
     engine.addSystem(&animation);
     engine::registerAnimComponents();
     engine::registerFxComponents();
@@ -171,6 +173,7 @@ struct Device {
   engine::net::NetWorld net;
   engine::PhysicsSystem physics;
   engine::AnimationSystem animation;
+  engine::InputSystem input;
 };
 
 class TwoDevices : public ::testing::Test {
