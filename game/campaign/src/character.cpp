@@ -1,6 +1,7 @@
 #include "game/campaign/character.h"
 
 #include <limits>
+#include <optional>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -19,6 +20,7 @@
 #include "game/campaign/manager.h"
 #include "game/campaign/mobile_modes.h"
 #include "game/campaign/walk_area.h"
+#include "game/core/pointer_frame.h"
 
 namespace game {
 
@@ -234,20 +236,17 @@ void Character::checkForClickedPosition() {
   const bool click = (!touchLayer && engine::Input::getMouseButtonDown(1)) ||
                      (touchLayer && engine::Input::getMouseButtonDown(0) && MobileModes::selectionModeMove);
   if (!click) return;
-  engine::Camera* cam = engine::Camera::main();
-  if (!cam) return;
-  engine::RaycastHit hit;
-  if (!engine::Physics::raycast(cam->screenPointToRay(engine::Input::mousePosition()), hit)) return;
-  if (!hit.object->compareTag("Battle ground")) return;
+  const std::optional<Vec3> point = pointedGround();
+  if (!point) return;
 
   setAgentStopped(false);
-  setAgentDestination(hit.point);
-  targetPosition = hit.point;
+  setAgentDestination(*point);
+  targetPosition = *point;
   goingToClickedPos = true;
   setAttacking(false);
   switchClip(runAudio);
   if (engine::Object* marker = CharacterManager::target.get()) {
-    marker->setPosition(hit.point);
+    marker->setPosition(*point);
     marker->setShown(true);
   }
 }

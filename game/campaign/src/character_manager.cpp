@@ -14,16 +14,17 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/render/light.h"
 #include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/image.h"
-#include "engine/ui/outline.h"
 #include "engine/ui/rect_layout.h"
 #include "game/campaign/character.h"
 #include "game/campaign/mobile_modes.h"
+#include "game/core/bomb_blast.h"
+#include "game/core/drag_preview.h"
+#include "game/core/pointer_frame.h"
 #include "game/core/preference_keys.h"
+#include "game/core/troop_buttons.h"
 #include "scene_helpers.h"
 
 namespace game {
@@ -38,9 +39,7 @@ constexpr float kFirstIncomeAfter = 1;  // game seconds after the start
 constexpr float kIncomeEvery = 5;
 constexpr double kAddedGoldShownFor = 0.7;
 constexpr double kGoldWarningShownFor = 2;
-constexpr float kAimingLightHeight = 75;
 constexpr int kFirstListSize = 11;  // troop types 0..10 go in the first list
-const engine::Color kGrey{0.7f, 0.7f, 0.7f, 1};
 const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kRed{1, 0, 0, 1};
 const engine::Color kCharged{0, 1, 1, 1};
@@ -57,16 +56,6 @@ const Character* templateCharacter(const engine::Object* templ) {
   for (const engine::Object* child : templ->children())
     if (const auto* c = child->get<Character>()) return c;
   return nullptr;
-}
-
-bool pointerOverInterface() {
-  const auto* events = engine::ui::EventSystem::current();
-  return events && events->isPointerOverInterface();
-}
-
-bool touchOverInterface(int touchId) {
-  const auto* events = engine::ui::EventSystem::current();
-  return events && events->isPointerOverInterface(touchId);
 }
 
 }  // namespace
@@ -175,69 +164,78 @@ int CharacterManager::chosenCost() const {
 bool CharacterManager::validTroop(int unit) const { return unit >= 0 && static_cast<size_t>(unit) < troops.size(); }
 
 void CharacterManager::update() {
-  engine::World& w = object().world();
   chargeBomb();
   detail::setTextUnder(goldText.get(), "Your Gold: " + std::to_string(gold));
+  carryOut(readIntents(PointerFrame::read()));
+}
 
-  engine::RaycastHit hit;
-  bool hasHit = false;
-  if (engine::Camera* cam = engine::Camera::main())
-    hasHit = engine::Physics::raycast(cam->screenPointToRay(engine::Input::mousePosition()), hit);
-  engine::Object* touchLayer = w.findByName("Mobile");
-  const bool overInterface = pointerOverInterface();
+// Input to intent. Moves only the controls' own state (aiming, the rectangle, the drag preview);
+// gold is read, never spent, here.
+CharacterManager::Intents CharacterManager::readIntents(const PointerFrame& pointer) {
+  engine::World& w = object().world();
+  Intents intents;
+  const bool touchLayer = w.findByName("Mobile") != nullptr;
 
-  if (engine::Input::getMouseButtonDown(0)) {
-    if (gold < chosenCost() && !overInterface) startRoutine(GoldWarning());
-    if (hasHit) {
-      const bool onGround = hit.object->compareTag("Battle ground");
-      if (onGround && !selectionMode && !isPlacingBomb && !overInterface && gold >= chosenCost() &&
-          validTroop(selectedUnit) && (!touchLayer || MobileModes::deployMode) && !IsPointerOverUIObject())
-        CreateUnit(hit);
-      if (isPlacingBomb && !overInterface) fireBomb(hit.point);
-      else if (onGround && isPlacingBomb && overInterface) cancelAiming();
+  if (pointer.pressed) {
+    intents.warnIfShort = !pointer.overInterface;
+    if (pointer.hasHit) {
+      const bool onGround = pointer.hitTagged("Battle ground");
+      if (onGround && !selectionMode && !isPlacingBomb && !pointer.overInterface && gold >= chosenCost() &&
+          validTroop(selectedUnit) && (!touchLayer || MobileModes::deployMode) && !pointer.overAnyElement())
+        intents.placeAt = pointer.hit;
+      if (isPlacingBomb && !pointer.overInterface) {
+        intents.bombAt = pointer.hit.point;
+        cancelAiming();
+      } else if (onGround && isPlacingBomb && pointer.overInterface) {
+        cancelAiming();
+      }
     }
   }
 
-  if (hasHit && isPlacingBomb && !overInterface && bombRange) {
-    bombRange->setPosition(Vec3(hit.point.x, kAimingLightHeight, hit.point.z));
-    if (auto* light = bombRange->get<engine::Light>()) light->spotAngle = BombRange;
-    bombRange->setShown(true);
-  }
+  if (pointer.hasHit && isPlacingBomb && !pointer.overInterface && bombRange)
+    aimBombLight(*bombRange, pointer.hit.point, BombRange);
 
-  if (engine::Input::getMouseButtonDown(0) && selectionMode && !isPlacingBomb &&
-      (!touchLayer || !MobileModes::selectionModeMove)) {
-    mouseDownPos = engine::Input::mousePosition();
+  if (pointer.pressed && selectionMode && !isPlacingBomb && (!touchLayer || !MobileModes::selectionModeMove)) {
+    mouseDownPos = pointer.position;
     visible = true;
     isDown = true;
   }
   if (isDown) {
-    mouseLastPos = engine::Input::mousePosition();
-    if (engine::Input::getMouseButtonUp(0)) {
+    mouseLastPos = pointer.position;
+    if (pointer.released) {
       visible = false;
       isDown = false;
     }
   }
 
-  knights.clear();
-  for (engine::Object* k : w.findAllWithTag("Knight")) knights.emplace_back(k);
-  if (!deselectKey.empty() && engine::Input::getKeyDown(deselectKey)) deselectAll();
-  if (engine::Input::getKeyDown("space")) selectCharacters();
+  intents.deselect = !deselectKey.empty() && engine::Input::getKeyDown(deselectKey);
+  intents.toggleSelection = engine::Input::getKeyDown("space");
 
-  tintAffordableButtons();
-
-  const bool touching = engine::Input::touchCount() > 0;
-  const bool firstTouchOverInterface =
-      touching && touchOverInterface(engine::Input::getTouch(0).id);
-  if (engine::Input::getMouseButtonUp(0) && mobileDragInput && canDrag) {
+  if (pointer.released && mobileDragInput && canDrag) {
     canDrag = false;
     if (dragPreview) w.destroy(dragPreview.get());
-    if (hasHit && touching && !firstTouchOverInterface) CreateUnit(hit);
+    if (pointer.hasHit && pointer.touching && !pointer.firstTouchOverInterface) intents.dropPreviewAt = pointer.hit;
   }
-  if (engine::Input::getMouseButton(0) && canDrag && dragPreview) {
-    const Vec2 p = engine::Input::mousePosition();
-    dragPreview->setPosition(Vec3(p.x, p.y, 0));
-    if (auto* image = dragPreview->get<engine::ui::Image>()) image->setEnabled(!firstTouchOverInterface);
-  }
+  if (pointer.held && canDrag && dragPreview) followPointer(*dragPreview, pointer);
+
+  if (visible) intents.selectInside = ScreenBox::spanning(mouseDownPos, mouseLastPos);
+  return intents;
+}
+
+// Intent to effect, in the order the player's actions of one frame take effect.
+void CharacterManager::carryOut(const Intents& intents) {
+  if (intents.warnIfShort && gold < chosenCost()) startRoutine(GoldWarning());
+  if (intents.placeAt) CreateUnit(*intents.placeAt);
+  if (intents.bombAt) blast(*intents.bombAt);
+
+  knights.clear();
+  for (engine::Object* k : object().world().findAllWithTag("Knight")) knights.emplace_back(k);
+  if (intents.deselect) deselectAll();
+  if (intents.toggleSelection) selectCharacters();
+
+  tintTroopButtonsByPrice(troops, gold);
+  if (intents.dropPreviewAt) CreateUnit(*intents.dropPreviewAt);
+  if (intents.selectInside) selectInside(*intents.selectInside);
 }
 
 void CharacterManager::chargeBomb() {
@@ -255,20 +253,12 @@ void CharacterManager::chargeBomb() {
   if (bar) bar->setFillAmount(bombProgress);
 }
 
-void CharacterManager::tintAffordableButtons() {
-  for (const Troop& troop : troops)
-    if (troop.button) setImageColor(troop.button.get(), gold < troop.troopCosts ? kGrey : kWhite);
-}
-
-void CharacterManager::fireBomb(const Vec3& point) {
+void CharacterManager::blast(const Vec3& point) {
   engine::World& w = object().world();
   if (bombExplosion) w.instantiate(*bombExplosion, point, engine::identityRotation());
   bombProgress = 0;
-  cancelAiming();
-  const float reach = BombRange * 0.5f;
-  for (engine::Object* enemy : w.findAllWithTag("Enemy"))
-    if (engine::distance(enemy->position(), point) <= reach)
-      if (auto* unit = enemy->get<Character>()) unit->lives = 0;
+  for (engine::Object* enemy : reachedByBlast(w, "Enemy", point, BombRange))
+    if (auto* unit = enemy->get<Character>()) unit->lives = 0;
 }
 
 void CharacterManager::cancelAiming() {
@@ -288,10 +278,7 @@ void CharacterManager::CreateUnit(const engine::RaycastHit& hit) {
   for (Character* c : w.findAllComponents<Character>()) c->findCurrentTarget();
 }
 
-bool CharacterManager::IsPointerOverUIObject() const {
-  const auto* events = engine::ui::EventSystem::current();
-  return events && !events->raycastAll(engine::Input::mousePosition()).empty();
-}
+bool CharacterManager::IsPointerOverUIObject() const { return anyInterfaceElementAt(engine::Input::mousePosition()); }
 
 void CharacterManager::addCharacterButtons() {
   engine::World& w = object().world();
@@ -302,49 +289,27 @@ void CharacterManager::addCharacterButtons() {
     Troop& troop = troops[i];
     if (shop && index > 0 && prefs.getInt(keys::unit(index)) != 1) continue;
     if (!button) continue;
-    engine::Object* list = (index < kFirstListSize ? characterList : characterList2).get();
-    engine::Object* b = w.instantiate(*button, list, false);
-    if (auto* outline = b->get<engine::ui::Outline>()) {
-      outline->color = buttonHighlight;
-      outline->setEnabled(index == 0 && highlightSelectedButton);
-    }
-    if (auto* image = b->get<engine::ui::Image>()) image->sprite = troop.buttonImage;
-    b->setName(std::to_string(index));
+    TroopButtonLook look{.outline = buttonHighlight, .outlined = index == 0 && highlightSelectedButton};
     if (const Character* stats = templateCharacter(troop.deployableTroops.get()))
-      detail::setTextUnder(b, "Price: " + std::to_string(troop.troopCosts) +
-                                  "\n Damage: " + engine::formatPlain(stats->damage) +
-                                  "\n Lives: " + engine::formatPlain(stats->lives));
-    troop.button = b;
+      look.text = troopButtonText(troop.troopCosts, engine::formatPlain(stats->damage), "Lives",
+                                  engine::formatPlain(stats->lives));
+    engine::Object* list = (index < kFirstListSize ? characterList : characterList2).get();
+    createTroopButton(w, *button, list, false, index, troop, look);
   }
 }
 
 void CharacterManager::selectUnit(int unit) {
   if (!validTroop(unit)) return;
-  if (highlightSelectedButton) {
-    for (const Troop& troop : troops)
-      if (troop.button)
-        if (auto* outline = troop.button->get<engine::ui::Outline>()) outline->setEnabled(false);
-    if (engine::Object* chosen = troops[static_cast<size_t>(unit)].button.get())
-      if (auto* outline = chosen->get<engine::ui::Outline>()) outline->setEnabled(true);
-  }
+  if (highlightSelectedButton) outlineChosenTroop(troops, unit);
   selectedUnit = unit;
   const Troop& troop = troops[static_cast<size_t>(unit)];
   if (!mobileDragInput || isPlacingBomb || gold < troop.troopCosts || !troop.button) return;
   engine::World& w = object().world();
-  engine::Object* canvas = detail::findObjectWithComponent(w, "Settings");
-  engine::Object* preview =
-      w.instantiate(*troop.button, troop.button->position(), troop.button->rotation(), canvas, true);
   const auto* buttonRect = troop.button->get<engine::ui::RectLayout>();
-  if (auto* rect = preview->get<engine::ui::RectLayout>())
-    rect->setSize(originalPreviewSize && buttonRect
-                      ? buttonRect->size()
-                      : Vec2(static_cast<float>(dragPreviewSize), static_cast<float>(dragPreviewSize)));
-  // The copy only shows the troop under the finger: it must not act as a button, nor count as
-  // interface under the finger.
-  for (engine::Component* c : preview->getAll<engine::Component>())
-    if (c->type() && c->type()->name == "buttonStats") preview->removeComponent(c);
-  if (auto* image = preview->get<engine::ui::Image>()) image->raycastTarget = false;
-  dragPreview = preview;
+  const Vec2 size = originalPreviewSize && buttonRect
+                        ? buttonRect->size()
+                        : Vec2(static_cast<float>(dragPreviewSize), static_cast<float>(dragPreviewSize));
+  dragPreview = createDragPreview(w, *troop.button, detail::findObjectWithComponent(w, "Settings"), size);
   canDrag = true;
 }
 
@@ -366,7 +331,7 @@ void CharacterManager::selectCharacters() {
   } else {
     setImageColor(selectButton.get(), kWhite);
     engine::Platform::setCursor(cursorTexture);
-      deselectAll();
+    deselectAll();
     if (target) target->setShown(false);
     if (touchLayer) MobileModes::camEnabled = true;
   }
@@ -382,27 +347,22 @@ void CharacterManager::deselectAll() {
   }
 }
 
-void CharacterManager::onGui() {
-  if (!visible) return;
-  const float screenHeight = static_cast<float>(engine::Screen::height());
-  const float left = std::min(mouseDownPos.x, mouseLastPos.x);
-  const float top = screenHeight - std::max(mouseDownPos.y, mouseLastPos.y);
-  const float width = std::fabs(mouseDownPos.x - mouseLastPos.x);
-  const float height = std::fabs(mouseDownPos.y - mouseLastPos.y);
-  engine::ui::Gui::box(engine::ui::Rect{left, top, width, height}, rectangleStyle);
+void CharacterManager::selectInside(const ScreenBox& box) {
   engine::Camera* cam = engine::Camera::main();
   if (!cam) return;
   for (const engine::ObjectRef& k : knights) {
-    if (!k) continue;
-    const Vec3 s = cam->worldToScreenPoint(k->position());
-    const float x = s.x;
-    const float y = screenHeight - s.y;
-    if (x < left || x > left + width || y < top || y > top + height) continue;
+    if (!k || !showsInside(*cam, box, k->position())) continue;
     if (auto* unit = k->get<Character>()) {
       unit->selected = true;
       if (unit->selectedObject) unit->selectedObject->setShown(true);
     }
   }
+}
+
+void CharacterManager::onGui() {
+  if (!visible) return;
+  const auto screenHeight = static_cast<float>(engine::Screen::height());
+  engine::ui::Gui::box(ScreenBox::spanning(mouseDownPos, mouseLastPos).fromTopLeft(screenHeight), rectangleStyle);
 }
 
 }  // namespace game

@@ -12,8 +12,10 @@
 #include "game/campaign/fade_out.h"
 #include "game/campaign/level_missions.h"
 #include "game/campaign/manager.h"
+#include "game/campaign/mission_hud.h"
 #include "game/campaign/scrolling_uvs.h"
 #include "game/campaign/shop.h"
+#include "game/campaign/team_colours.h"
 #include "game/campaign/walk_area.h"
 
 namespace game {
@@ -25,6 +27,7 @@ void registerCampaignComponents() {
   r.add<CharacterManager>("CharacterManager");
   r.add<Manager>("Manager");
   r.add<LevelMissions>("LevelMissions");
+  r.add<MissionHud>("MissionHud");
   r.add<archer>("archer");
   r.add<Arrow>("Arrow");
   r.add<WalkArea>("WalkArea");
@@ -35,6 +38,8 @@ void registerCampaignComponents() {
   r.add<WaveManager>("WaveManager");
   r.add<ScrollingUVs>("ScrollingUVs");
   r.add<Shop>("Shop");
+  r.add<TeamColours>("TeamColours");
+  r.add<FaceCamera>("FaceCamera");
 }
 
 }  // namespace game

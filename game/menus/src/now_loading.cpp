@@ -4,7 +4,10 @@
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/world.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/alpha_group.h"
+#include "engine/ui/canvas.h"
 
 namespace game {
 namespace {
@@ -17,6 +20,8 @@ constexpr float kFadePerSecond = 2;  // opaque in half a second, the shortest wa
 
 void nowLoading::describe(engine::Fields<nowLoading>& f) {
   f.field("fadeFlag", &nowLoading::fadeFlag);
+  f.field("notice", &nowLoading::notice);
+  f.field("noticeSeconds", &nowLoading::noticeSeconds);
   f.classValue("canFade", &nowLoading::canFade);
 }
 
@@ -25,6 +30,7 @@ void nowLoading::start() {
   fadeFlag = false;
   object().setPosition(kHiddenPosition);
   setAlpha(0);
+  if (engine::Object* n = notice.get()) n->setShown(false);
 }
 
 void nowLoading::update() {
@@ -36,20 +42,38 @@ void nowLoading::update() {
 engine::Routine nowLoading::fade() {
   object().setPosition(kShownPosition);
   float t = 0;
-  while (t < 1) {
+  while (t < 1 && fadeFlag) {
     t += kFadePerSecond * engine::Time::deltaTime();
     setAlpha(t);
     co_await engine::NextFrame{};
   }
 }
 
+void nowLoading::sceneFailed() {
+  canFade = false;
+  fadeFlag = false;
+  object().setPosition(kHiddenPosition);
+  setAlpha(0);
+  if (notice.get()) startRoutine(showNotice());
+}
+
+engine::Routine nowLoading::showNotice() {
+  if (engine::Object* n = notice.get()) n->setShown(true);
+  co_await engine::WaitSeconds{noticeSeconds};
+  if (engine::Object* n = notice.get()) n->setShown(false);
+}
+
 void nowLoading::setAlpha(float alpha) {
-  auto* renderer = object().get<engine::MeshRenderer>();
-  if (!renderer) return;
-  engine::Color c = renderer->color();
   // The last step may overshoot; a colour's alpha stops at opaque.
-  c.a = std::min(alpha, 1.0f);
-  renderer->setColor(c);
+  alpha = std::clamp(alpha, 0.0f, 1.0f);
+  if (auto* renderer = object().get<engine::MeshRenderer>()) {
+    engine::Color c = renderer->color();
+    c.a = alpha;
+    renderer->setColor(c);
+  }
+  for (engine::ui::Canvas* canvas : object().world().findAllComponents<engine::ui::Canvas>())
+    if (canvas->renderMode == engine::ui::RenderMode::WorldSpace)
+      if (auto* group = canvas->object().get<engine::ui::AlphaGroup>()) group->alpha = 1 - alpha;
 }
 
 }  // namespace game

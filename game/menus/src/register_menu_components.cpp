@@ -4,6 +4,7 @@
 #include "game/menus/back_to_menu.h"
 #include "game/menus/city_names.h"
 #include "game/menus/flags.h"
+#include "game/menus/level_map_marks.h"
 #include "game/menus/level_menu.h"
 #include "game/menus/level_select_manager.h"
 #include "game/menus/level_select_script.h"
@@ -40,6 +41,7 @@ void registerMenuComponents() {
   r.add<stone>("stone");
   r.add<levelselectmanager>("levelselectmanager");
   r.add<MenuLevelLock>("MenuLevelLock");
+  r.add<LevelMapMarks>("LevelMapMarks");
   r.add<CityNames>("CityNames");
   r.add<flags>("flags");
   r.add<LevelSelector>("LevelSelector");

@@ -115,19 +115,42 @@ TEST_F(ArmyTest, TheRectangleSelectsTheSameUnitsWhicheverWayItIsDragged) {
   game::Character* inside = makeUnit({.tag = "Knight", .position = {2, 0, 2}});
   game::Character* outside = makeUnit({.tag = "Knight", .position = {20, 0, 20}});
   steps(1);
+  army_->selectCharacters();
   engine::Camera* cam = engine::Camera::main();
   const Vec3 a = cam->worldToScreenPoint({-1, 0, -1});
   const Vec3 b = cam->worldToScreenPoint({5, 0, 5});
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed);
     inside->selected = outside->selected = false;
-    army_->mouseDownPos = reversed ? engine::Vec2(b.x, b.y) : engine::Vec2(a.x, a.y);
-    army_->mouseLastPos = reversed ? engine::Vec2(a.x, a.y) : engine::Vec2(b.x, b.y);
-    army_->visible = true;
-    army_->onGui();
+    const Vec3 from = reversed ? b : a;
+    const Vec3 to = reversed ? a : b;
+    input_.state().queuePointer({from.x, from.y});
+    input_.state().queueMouseButton(0, true);
+    steps(1);
+    input_.state().queuePointer({to.x, to.y});
+    steps(1);
     EXPECT_TRUE(inside->selected);
     EXPECT_FALSE(outside->selected);
+    input_.state().queueMouseButton(0, false);
+    steps(1);
+    EXPECT_FALSE(army_->visible);
   }
+  EXPECT_EQ(soldiers(), 2u) << "selection mode places nothing";
+}
+
+// The drawing pass may run more than once a frame; the frame's update decides the selection.
+TEST_F(ArmyTest, DrawingTheRectangleSelectsNothing) {
+  game::Character* inside = makeUnit({.tag = "Knight", .position = {2, 0, 2}});
+  steps(1);
+  engine::Camera* cam = engine::Camera::main();
+  const Vec3 a = cam->worldToScreenPoint({-1, 0, -1});
+  const Vec3 b = cam->worldToScreenPoint({5, 0, 5});
+  army_->mouseDownPos = {a.x, a.y};
+  army_->mouseLastPos = {b.x, b.y};
+  army_->visible = true;
+  army_->onGui();
+  army_->onGui();
+  EXPECT_FALSE(inside->selected);
 }
 
 TEST_F(ArmyTest, LeavingSelectionModeDeselectsEveryoneHidesTheMarkerAndRestoresTheCursor) {

@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the menu components: an engine with input and physics, a preference store in
 // memory, and recording stand-ins for the device, the adverts and sharing.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +34,14 @@ struct Requests : game::Device, game::AdvertisingService, game::ShareBridge {
   size_t count(const std::string& entry) const;
 };
 
-// Scenes by name: every load succeeds with an empty scene, and the names are kept in order.
+// Scenes by name: every load succeeds with an empty scene, except those named in `missing`, and
+// the names loaded are kept in order.
 struct RecordedScenes : engine::SceneSource {
   std::vector<std::string> loaded;
-  bool prepareScene(std::string_view) override { return true; }
+  std::vector<std::string> missing;
+  bool prepareScene(std::string_view name) override {
+    return std::find(missing.begin(), missing.end(), name) == missing.end();
+  }
   bool buildScene(engine::World&, std::string_view name, std::vector<engine::Object*>&) override {
     loaded.emplace_back(name);
     return true;
@@ -55,6 +60,8 @@ class MenuWorld {
   Requests& requests() { return requests_; }
   // The scenes loaded so far, in order.
   const std::vector<std::string>& loaded() const { return scenes_.loaded; }
+  // Loads of this scene fail, as for a scene the build does not have.
+  void makeMissing(const std::string& scene) { scenes_.missing.push_back(scene); }
 
   // An empty object; created moments of components added later run at once.
   engine::Object* object(const std::string& name);

@@ -15,7 +15,9 @@ const std::filesystem::path kSpriteDir = std::filesystem::path(BM_BINARY_DIR) / 
 const std::vector<std::string> kIcons{
     "troop_swordsman", "troop_archer",     "troop_spearman", "troop_axeman",       "troop_lancer",
     "troop_wizard",    "troop_crossbowman", "troop_giant",   "troop_berserker",    "troop_paladin",
-    "troop_halberdier", "troop_catapult",  "troop_battering_ram", "gem",           "bomb"};
+    "troop_halberdier", "troop_catapult",  "troop_battering_ram", "gem",           "bomb",
+    "lock",            "check",            "next_star",      "play",               "door",
+    "globe",           "swords"};
 
 engine::Image load(const std::string& name) {
   engine::Image image;

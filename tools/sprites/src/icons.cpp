@@ -201,6 +201,45 @@ void bomb(Canvas& c) {
   c.polygon(star({82, 14}, 5, 2), {1.0f, 0.95f, 0.55f}, false);
 }
 
+void lock(Canvas& c) {
+  c.ring({48, 36}, 18, 8, kSteelDark);
+  c.polygon({{22, 42}, {74, 42}, {74, 86}, {22, 86}}, kGold);
+  c.circle({48, 58}, 6, kLeather, false);
+  c.line({48, 60}, {48, 74}, 5, kLeather, false);
+}
+
+void check(Canvas& c) { c.polyline({{18, 50}, {40, 72}, {80, 24}}, 14, {0.3f, 0.85f, 0.35f}); }
+
+void nextStar(Canvas& c) { c.polygon(star({48, 50}, 40, 17), kGold); }
+
+void play(Canvas& c) { c.polygon({{28, 16}, {82, 48}, {28, 80}}, {0.96f, 0.93f, 0.84f}); }
+
+void door(Canvas& c) {
+  c.polygon({{24, 14}, {72, 14}, {72, 86}, {24, 86}}, kWood);
+  c.polygon({{30, 20}, {66, 20}, {66, 80}, {30, 80}}, kWoodDark, false);
+  c.circle({58, 52}, 4, kGold, false);
+}
+
+void globe(Canvas& c) {
+  const Colour line{0.85f, 0.95f, 1.0f};
+  c.circle({48, 48}, 36, kBlue);
+  c.line({14, 48}, {82, 48}, 3, line, false);
+  c.line({48, 12}, {48, 84}, 3, line, false);
+  c.ring({48, 48}, 18, 3, line, false);
+  c.line({20, 30}, {76, 30}, 2.5f, line, false);
+  c.line({20, 66}, {76, 66}, 2.5f, line, false);
+}
+
+void swords(Canvas& c) {
+  for (const float degrees : {45.0f, -45.0f}) {
+    c.setTransform(degrees);
+    c.line({48, 10}, {48, 70}, 8, kSteel);
+    c.line({34, 70}, {62, 70}, 7, kGold);
+    c.line({48, 72}, {48, 88}, 7, kLeather);
+  }
+  c.setTransform(0);
+}
+
 }  // namespace
 
 const std::vector<IconRecipe>& icons() {
@@ -220,6 +259,13 @@ const std::vector<IconRecipe>& icons() {
       {"troop_battering_ram", batteringRam},
       {"gem", gem},
       {"bomb", bomb},
+      {"lock", lock},
+      {"check", check},
+      {"next_star", nextStar},
+      {"play", play},
+      {"door", door},
+      {"globe", globe},
+      {"swords", swords},
   };
   return all;
 }

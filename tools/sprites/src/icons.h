@@ -1,5 +1,5 @@
 #pragma once
-// Every icon the build draws, by sprite name: one per troop, plus the gem and the bomb.
+// Every icon the build draws, by sprite name: one per troop, the gem and the bomb, and the menus' marks.
 #include <vector>
 
 #include "canvas.h"

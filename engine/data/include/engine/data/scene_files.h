@@ -11,6 +11,10 @@
 // A template file whose root names a "template" is a variant of that template.
 // References to objects are paths of names: from the scene's roots ("Canvas/Start panel") in a scene,
 // from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
+// A file is checked whole before anything is built: unknown keys, types and fields, values of the
+// wrong type, references to objects the file does not have (a variant's paths wait for its base),
+// and bindings whose component type or operation does not exist or whose fixed arguments do not
+// fit. Each problem names the file, the object path and the field.
 #include <map>
 #include <string>
 #include <string_view>

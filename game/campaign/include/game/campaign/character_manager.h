@@ -2,6 +2,12 @@
 // The player's side of a campaign battle: gold and income, the deploy buttons, choosing and
 // placing troops, the gold warning, the bomb, and the selection rectangle for move orders.
 // Sits on the object "Manager" beside the battle manager.
+//
+// Each frame's update first turns the pointer and the keys into intents (place a troop here, drop
+// the bomb there, select what the rectangle holds), moving only the controls' own state: aiming,
+// the rectangle, the drag preview. Then it carries the intents out: pays, spawns, blasts, selects.
+// The drawing pass only draws.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,13 +16,13 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
-#include "game/campaign/troop.h"
-
-namespace engine {
-struct RaycastHit;
-}
+#include "engine/physics/physics.h"
+#include "game/core/screen_box.h"
+#include "game/core/troop.h"
 
 namespace game {
+
+struct PointerFrame;
 
 class CharacterManager : public engine::Component {
  public:
@@ -78,11 +84,24 @@ class CharacterManager : public engine::Component {
   static void describe(engine::Fields<CharacterManager>& f);
 
  private:
+  // What the player asked for in one frame, in the order it is carried out.
+  struct Intents {
+    bool warnIfShort = false;                         // a press away from the interface
+    std::optional<engine::RaycastHit> placeAt;        // a click on the field that may deploy
+    std::optional<engine::Vec3> bombAt;               // the bomb dropped here
+    bool deselect = false;
+    bool toggleSelection = false;
+    std::optional<engine::RaycastHit> dropPreviewAt;  // a drag let go over the field
+    std::optional<ScreenBox> selectInside;            // the rectangle as it stands
+  };
+  Intents readIntents(const PointerFrame& pointer);
+  void carryOut(const Intents& intents);
+
   void chargeBomb();
-  void fireBomb(const engine::Vec3& point);
+  void blast(const engine::Vec3& point);
   void cancelAiming();
   void deselectAll();
-  void tintAffordableButtons();
+  void selectInside(const ScreenBox& box);
   int chosenCost() const;
   bool validTroop(int unit) const;
 };

@@ -31,7 +31,8 @@ struct SceneChange {
 };
 
 // Runs on `self`'s object: playSfx(tapSfx), press `tapped`, raise the fade request, wait, load.
-// The routine ends with the object, so the first load ends every routine still waiting.
+// The routine ends with the object, so the first load ends every routine still waiting. When the
+// load fails (the scene is missing or broken), the loading screen gives the scene back.
 engine::Routine changeScene(engine::Object& self, std::string tapSfx, engine::ObjectRef tapped, SceneChange change);
 
 }  // namespace game

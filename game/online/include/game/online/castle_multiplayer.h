@@ -12,7 +12,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
 #include "engine/net/world/network_streamed.h"
-#include "game/campaign/troop.h"
+#include "game/core/troop.h"
 #include "game/online/castle_part.h"
 #include "game/online/game_ui.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// One deployable troop type of the player's army. Its index in CharacterManager::troops is the
+// One deployable troop type of a player's army. Its index in the controller's troop list is the
 // troop type's number everywhere: deploy buttons, the shop, the "unit" keys.
 #include <string>
 

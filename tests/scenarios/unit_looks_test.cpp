@@ -1,0 +1,63 @@
+// The two armies can be told apart: each unit wears its side's colour, as do its health bar and the
+// castle strength bar of its side, and the bar lies flat on the screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "battle_harness.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/image.h"
+
+namespace {
+
+engine::Color torso(engine::Object& unit) { return unit.findChild("Body/Torso")->get<engine::MeshRenderer>()->color(); }
+engine::Color fill(engine::Object& unit) {
+  return unit.findChild("Health/Healthbar/Fill")->get<engine::ui::Image>()->color;
+}
+float difference(engine::Color a, engine::Color b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+TEST(UnitLooks, EachSideWearsTheColourOfItsCastleBarAndItsHealthBarFacesTheScreen) {
+  scenario::Battle battle(std::string("1"));
+  ASSERT_TRUE(battle.loaded());
+  battle.stopWaves();
+  battle.startBattle();
+  battle.run(0.6);  // the start panel has faded and lets the taps through
+  battle.placeEnemies({"Enemy swordsman", "Enemy archer"}, {-20, 0, 0});
+  battle.deploy(0, {-30, 0, 0});
+  battle.step(2);
+
+  const auto knights = battle.world().findAllWithTag("Knight");
+  const auto enemies = battle.world().findAllWithTag("Enemy");
+  ASSERT_FALSE(knights.empty());
+  ASSERT_EQ(enemies.size(), 2u);
+  const engine::Color playerBar =
+      battle.world().findByName("Player castle strength bar")->get<engine::ui::Image>()->color;
+  const engine::Color enemyBar = battle.world().findByName("Enemy castle strength bar")->get<engine::ui::Image>()->color;
+  ASSERT_GT(difference(playerBar, enemyBar), 0.5f) << "the strength bars themselves differ";
+
+  for (engine::Object* knight : knights) {
+    EXPECT_LT(difference(torso(*knight), playerBar), 0.25f);
+    EXPECT_LT(difference(fill(*knight), playerBar), 0.25f);
+  }
+  for (engine::Object* enemy : enemies) {
+    EXPECT_LT(difference(torso(*enemy), enemyBar), 0.25f) << enemy->name();
+    EXPECT_LT(difference(fill(*enemy), enemyBar), 0.25f) << enemy->name();
+  }
+
+  // Once hurt, the bar shows, and it is turned as the camera is: a flat bar on the screen.
+  battle.run(3);
+  const engine::Quat camera = engine::Camera::main()->object().rotation();
+  int hurt = 0;
+  for (engine::Object* unit : battle.world().findAllWithTag("Enemy")) {
+    engine::Object* bar = unit->findChild("Health");
+    if (!bar->shownSelf()) continue;
+    ++hurt;
+    EXPECT_NEAR(std::abs(glm::dot(bar->rotation(), camera)), 1.0f, 1e-4f);
+  }
+  EXPECT_GT(hurt, 0) << "the fight has hurt someone";
+}
+
+}  // namespace
