@@ -181,6 +181,13 @@ TEST_F(CastleNetworkTest, TheClientEstimatesStrengthsFromTwoStreamMessagesAndKee
   EXPECT_FLOAT_EQ(score->lastMasterCastleStrength, 840);
   EXPECT_FLOAT_EQ(score->lastClientCastleStrength, 800);
 
+  // Values in the client castle's stream are nobody's to read.
+  on(master_);
+  net::StreamReader forged({1.0f, 1.0f});
+  master_.castle(false)->readStream(forged);
+  EXPECT_FLOAT_EQ(master_.castle(false)->masterCastleStrengthStart, 0);
+  EXPECT_EQ(forged.valuesRead(), 0u);
+
   // Estimates that run away stay within 0 and the start.
   score->strengthbarSpeedMaster = 1e6f;
   score->strengthbarSpeedClient = -1e6f;
