@@ -44,79 +44,55 @@ std::vector<std::filesystem::path> assetRoots(const Options& options) {
 
 }  // namespace
 
-struct Session::Systems {
-  engine::SceneFiles files;
-  engine::InputSystem input;
-  std::unique_ptr<engine::PhysicsSystem> physics;
-  std::unique_ptr<engine::NavigationSystem> navigation;
-  engine::AnimationSystem animation;
-  engine::EffectsSystem effects;
-  std::unique_ptr<engine::AudioSystem> audio;
-  engine::ui::EventSystem events;
-  engine::ui::UiSystem ui;
-  std::unique_ptr<engine::net::NetClient> client;
-  std::unique_ptr<engine::net::NetWorld> net;
-  std::unique_ptr<engine::PreferenceStore> preferences;
-  std::unique_ptr<PreferenceFlush> flush;
-};
-
 Session::Session(const Options& options, bool headless) : options_(options) {
   registerAllComponents();
-  if (options.touchControls) game::Mobile::enabledOnThisDevice = true;
   engine::Assets::setRoots(assetRoots(options));
   engine::EngineConfig config;
   config.seed = options.seed;
   config.screenWidth = options.screenWidth;
   config.screenHeight = options.screenHeight;
   engine_ = std::make_unique<engine::Engine>(config);
-  systems_ = std::make_unique<Systems>();
-
-  systems_->preferences = engine::PreferenceStore::open(
-      options.prefsPath.empty() ? engine::PreferenceStore::defaultPath() : std::filesystem::path(options.prefsPath));
-  engine::PreferenceStore::setCurrent(systems_->preferences.get());
-  for (const PreferenceSetting& s : options.sets) {
-    if (s.value.isInt()) systems_->preferences->setInt(s.key, static_cast<int32_t>(s.value.asInt()));
-    else if (s.value.isNumber()) systems_->preferences->setFloat(s.key, static_cast<float>(s.value.asDouble()));
-    else systems_->preferences->setString(s.key, s.value.asString());
-  }
-  systems_->preferences->flush();
-  systems_->flush = std::make_unique<PreferenceFlush>(*systems_->preferences);
-
   engine::Engine& e = *engine_;
-  e.setSceneSource(&systems_->files);
-  e.world().setTemplateSource(&systems_->files);
+  engine::Engine::Scope scope(e);
+  if (options.touchControls) game::Mobile::enabledOnThisDevice = true;
+
+  preferences_ = &e.ownService(engine::PreferenceStore::open(
+      options.prefsPath.empty() ? engine::PreferenceStore::defaultPath() : std::filesystem::path(options.prefsPath)));
+  for (const PreferenceSetting& s : options.sets) {
+    if (s.value.isInt()) preferences_->setInt(s.key, static_cast<int32_t>(s.value.asInt()));
+    else if (s.value.isNumber()) preferences_->setFloat(s.key, static_cast<float>(s.value.asDouble()));
+    else preferences_->setString(s.key, s.value.asString());
+  }
+  preferences_->flush();
+
+  auto& files = e.ownService(std::make_unique<engine::SceneFiles>());
+  e.setSceneSource(&files);
+  e.world().setTemplateSource(&files);
   e.setBuildList(engine::loadBuildList());
-  e.addSystem(&systems_->input);
-  e.addSystem(&systems_->events);
-  e.addSystem(&systems_->ui);
-  systems_->physics = std::make_unique<engine::PhysicsSystem>(e);
-  systems_->navigation = std::make_unique<engine::NavigationSystem>(e);
-  e.addSystem(&systems_->animation);
-  e.addSystem(&systems_->effects);
-  systems_->audio = engine::AudioSystem::create(headless);
-  e.addSystem(systems_->audio.get());
+  input_ = &e.emplaceSystem<engine::InputSystem>();
+  e.emplaceSystem<engine::ui::EventSystem>();
+  e.emplaceSystem<engine::ui::UiSystem>();
+  e.emplaceSystem<engine::PhysicsSystem>(e);
+  e.emplaceSystem<engine::NavigationSystem>(e);
+  e.emplaceSystem<engine::AnimationSystem>();
+  e.emplaceSystem<engine::EffectsSystem>();
+  e.adoptSystem(engine::AudioSystem::create(headless));
   // The room server is reached (or started in this process) only when the game connects.
   std::string why;
   std::optional<engine::net::ServerEndpoint> server;
   if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
-  systems_->client = std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server));
-  systems_->client->setServerLabel(server ? options.server
-                                          : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
-  systems_->net = std::make_unique<engine::net::NetWorld>(e, *systems_->client);
-  e.addSystem(systems_->flush.get());
+  auto& client = e.ownService(std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server)));
+  client.setServerLabel(server ? options.server : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
+  netClient_ = &client;
+  e.emplaceSystem<engine::net::NetWorld>(e, client);
+  e.emplaceSystem<PreferenceFlush>(*preferences_);
 }
 
-Session::~Session() {
-  // Objects go before the systems they report to, and the systems before the engine.
-  engine_->world().clearScene();
-  engine::PreferenceStore::setCurrent(nullptr);
-  systems_.reset();
-  engine_.reset();
-}
+// The engine removes the objects first, then the systems, then the services.
+Session::~Session() = default;
 
-engine::InputState& Session::input() { return systems_->input.state(); }
-engine::PreferenceStore& Session::preferences() { return *systems_->preferences; }
-engine::net::NetClient& Session::netClient() { return *systems_->client; }
+engine::InputState& Session::input() { return input_->state(); }
+engine::PreferenceStore& Session::preferences() { return *preferences_; }
 
 void Session::addSystem(engine::System* system) { engine_->addSystem(system); }
 

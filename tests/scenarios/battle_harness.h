@@ -4,6 +4,7 @@
 // battlefield. The scene's wave spawner sends the enemy; tests that place their own enemies stop it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ inline constexpr double kFrame = 1.0 / 60;
 
 class Battle {
  public:
-  // "CurrentLevel" as the level map would write it; nullopt leaves the key absent.
-  explicit Battle(std::optional<std::string> level)
+  // "CurrentLevel" as the level map would write it; nullopt leaves the key absent. `beforeLoad`
+  // runs in this battle's engine before the scene loads (class-wide settings of the device).
+  explicit Battle(std::optional<std::string> level, const std::function<void()>& beforeLoad = {})
       : prefs_(engine::PreferenceStore::inMemory()), physics_(engine_), navigation_(engine_),
         audio_(engine::AudioSystem::create(true)) {
     app::registerAllComponents();  // as the game does, so that no component of the scene goes missing
@@ -52,6 +54,7 @@ class Battle {
     engine_.addSystem(audio_.get());
     engine_.addSystem(&events_);
     engine_.addSystem(&ui_);
+    if (beforeLoad) beforeLoad();
     loaded_ = engine_.loadSceneNow("scene1");
   }
   ~Battle() {

@@ -27,6 +27,7 @@ class MissionTexts : public ::testing::TestWithParam<MissionCase> {};
 
 TEST_P(MissionTexts, ProgressAndVictoryNameTheGoals) {
   const MissionCase& c = GetParam();
+  engine::Engine engine;  // the kill count is class-wide within one game
   game::Manager m;
   m.destroyCastle = c.castle;
   m.killEnemies = c.kills;
@@ -36,7 +37,6 @@ TEST_P(MissionTexts, ProgressAndVictoryNameTheGoals) {
   m.enemyCastleStrength = c.castle ? 0 : 100;
   EXPECT_EQ(game::MissionHud::progressText(m), c.progress);
   EXPECT_EQ(game::MissionHud::victoryText(m), c.victory);
-  game::Manager::enemiesKilled = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,7 +10,6 @@
 
 namespace engine {
 namespace {
-AudioSystem* gCurrent = nullptr;
 // Voices are numbered across every system of the process, so a source's old voice never names a new sound.
 uint64_t gNextVoice = 1;
 }  // namespace
@@ -26,15 +25,15 @@ std::unique_ptr<AudioSystem> AudioSystem::create(bool headless) {
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, bool simulated)
     : backend_(std::move(backend)), simulated_(simulated) {
   if (Engine* e = Engine::currentOrNull()) backend_->update(e->clock().realTime);
-  backend_->setMasterVolume(AudioListener::volume());
-  gCurrent = this;
+  if (Engine::currentOrNull()) backend_->setMasterVolume(AudioListener::volume());
 }
 
-AudioSystem::~AudioSystem() {
-  if (gCurrent == this) gCurrent = nullptr;
-}
+AudioSystem::~AudioSystem() = default;
 
-AudioSystem* AudioSystem::current() { return gCurrent; }
+AudioSystem* AudioSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<AudioSystem>() : nullptr;
+}
 
 void AudioSystem::runPhase(FramePhase phase, Engine& engine) {
   // Real time, not game time: sound goes on at time scale 0.

@@ -26,15 +26,20 @@ void Camera::describe(Fields<Camera>& f) {
 void registerCameraComponents() { registry().add<Camera>("Camera"); }
 
 Camera* Camera::main() {
-  for (Camera* c : World::current().findAllComponents<Camera>())
-    if (c->isMain && c->enabled()) return c;
+  // The world lists its cameras in the order a scan of every component would meet them.
+  const World* world = World::currentOrNull();
+  if (!world) return nullptr;
+  for (Component* c : world->componentsOfExactType<Camera>()) {
+    auto* camera = static_cast<Camera*>(c);
+    if (camera->isMain && camera->enabled() && camera->object().shown()) return camera;
+  }
   return nullptr;
 }
 
 Vec4 Camera::pixelRect() const {
-  const Engine* e = Engine::currentOrNull();
-  const float w = e ? static_cast<float>(e->screenWidth()) : 1280.0f;
-  const float h = e ? static_cast<float>(e->screenHeight()) : 720.0f;
+  const Engine& e = object().world().engine();
+  const float w = static_cast<float>(e.screenWidth());
+  const float h = static_cast<float>(e.screenHeight());
   return {viewport.x * w, viewport.y * h, std::max(1.0f, viewport.z * w), std::max(1.0f, viewport.w * h)};
 }
 
@@ -69,7 +74,7 @@ Ray Camera::screenPointToRay(Vec2 p) const {
     const Vec3 local(nx * orthographicSize * aspect(), ny * orthographicSize, nearClip);
     return {o.position() + rot * local, glm::normalize(rot * kWorldForward)};
   }
-  const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
   const Vec3 dir = glm::normalize(rot * Vec3(nx * t * aspect(), ny * t, 1));
   const float cosine = glm::dot(dir, rot * kWorldForward);
   return {o.position() + dir * (nearClip / cosine), dir};
@@ -84,7 +89,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     nx = local.x / (orthographicSize * aspect());
     ny = local.y / orthographicSize;
   } else {
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
     const float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
     nx = local.x / (z * t * aspect());
     ny = local.y / (z * t);
@@ -100,7 +105,7 @@ Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
   if (orthographic) {
     local = {nx * orthographicSize * aspect(), ny * orthographicSize, s.z};
   } else {
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
     local = {nx * t * aspect() * s.z, ny * t * s.z, s.z};
   }
   return object().position() + object().rotation() * local;

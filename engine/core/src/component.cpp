@@ -1,5 +1,6 @@
 #include "engine/core/component.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -17,6 +18,11 @@ bool componentAlive(const Object* owner, const Component* component, uint64_t se
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  if (!object_) {
+    enabledChanged();
+    return;
+  }
+  Engine::Scope scope(object_->world().engine());
   enabledChanged();
 }
 

@@ -1,31 +1,90 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
-Engine* gCurrentEngine = nullptr;
+// Per thread: engines on other threads (a server's tests, tools) never see each other.
+thread_local Engine* tCurrent = nullptr;
+// The engines alive on this thread, so that a destroyed engine hands "current" back only to
+// one that still exists.
+thread_local std::vector<Engine*> tAlive;
+}  // namespace
+
+Engine& Engine::current() {
+  if (!tCurrent) {
+    log::error("no engine is running on this thread");
+    std::abort();
+  }
+  return *tCurrent;
 }
+Engine* Engine::currentOrNull() { return tCurrent; }
 
-Engine& Engine::current() { return *gCurrentEngine; }
-Engine* Engine::currentOrNull() { return gCurrentEngine; }
+Engine::Scope::Scope(Engine& engine) : previous_(tCurrent) { tCurrent = &engine; }
+Engine::Scope::~Scope() { tCurrent = previous_; }
 
-Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
-  gCurrentEngine = this;
-  World::setCurrent(&world_);
+ClassWideStore& activeClassWideStore() { return Engine::current().classWide(); }
+
+Engine::Engine(EngineConfig config) : madeOver_(tCurrent), config_(config), world_(*this), random_(config.seed) {
+  tAlive.push_back(this);
+  tCurrent = this;
 }
 
 Engine::~Engine() {
-  World::setCurrent(&world_);
-  world_.clearScene();
-  if (gCurrentEngine == this) gCurrentEngine = nullptr;
+  {
+    Scope scope(*this);
+    // Objects go first (their removed moments may still reach systems and services), then the
+    // systems this engine owns, newest first.
+    world_.clearAll();
+    while (!ownedSystems_.empty()) {
+      std::unique_ptr<System> last = std::move(ownedSystems_.back());
+      ownedSystems_.pop_back();
+      removeSystem(last.get());
+      last.reset();
+    }
+    services_.clear();
+    for (System* s : systems_) s->joined_ = nullptr;
+    systems_.clear();
+  }
+  std::erase(tAlive, this);
+  if (tCurrent == this) {
+    const bool previousAlive = std::find(tAlive.begin(), tAlive.end(), madeOver_) != tAlive.end();
+    tCurrent = previousAlive ? madeOver_ : (tAlive.empty() ? nullptr : tAlive.back());
+  }
+  for (Engine* e : tAlive)
+    if (e->madeOver_ == this) e->madeOver_ = madeOver_;
 }
 
-void Engine::addSystem(System* system) { systems_.push_back(system); }
+System::~System() {
+  if (joined_) joined_->removeSystem(this);
+}
 
-void Engine::removeSystem(System* system) { std::erase(systems_, system); }
+void Engine::addSystem(System* system) {
+  if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+  if (system->joined_ && system->joined_ != this) system->joined_->removeSystem(system);
+  system->joined_ = this;
+  systems_.push_back(system);
+  systemByType_.clear();
+}
+
+void Engine::removeSystem(System* system) {
+  if (!system) return;
+  if (system->joined_ == this) system->joined_ = nullptr;
+  std::erase(systems_, system);
+  systemByType_.clear();
+}
+
+void* Engine::findSystem(std::type_index type, void* (*cast)(System*)) const {
+  if (auto it = systemByType_.find(type); it != systemByType_.end()) return it->second ? cast(it->second) : nullptr;
+  System* found = nullptr;
+  for (auto it = systems_.rbegin(); it != systems_.rend() && !found; ++it)
+    if (cast(*it)) found = *it;
+  systemByType_.emplace(type, found);
+  return found ? cast(found) : nullptr;
+}
 
 void Engine::runSystems(FramePhase phase) {
   // By index: a system may add or remove systems while it runs.
@@ -56,6 +115,7 @@ void Engine::loadScene(int buildIndex) {
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
+  Scope scope(*this);
   if (!sceneSource_) {
     log::error("cannot load scene '" + std::string(name) + "': no scene source");
     return false;
@@ -79,8 +139,7 @@ bool Engine::loadSceneNow(std::string_view name) {
 }
 
 void Engine::step(double frameSeconds) {
-  World::setCurrent(&world_);
-  gCurrentEngine = this;
+  Scope scope(*this);
   inFrame_ = true;
   clock_.advance(frameSeconds);
   world_.setClock(clock_.gameTime, clock_.frameCount);

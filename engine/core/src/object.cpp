@@ -4,16 +4,22 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
-ObjectRef::ObjectRef(const Object* object) : id_(object && !object->isRemoved() ? object->id() : ObjectId{}) {}
+ObjectRef::ObjectRef(const Object* object) {
+  if (!object || object->isRemoved()) return;
+  id_ = object->id();
+  world_ = object->world().serial();
+}
 
 Object* ObjectRef::get() const {
   if (!id_) return nullptr;
-  World* world = World::currentOrNull();
-  return world ? world->resolve(id_) : nullptr;
+  Engine* running = Engine::currentOrNull();
+  if (!running || running->world().serial() != world_) return nullptr;
+  return running->world().resolve(id_);
 }
 
 Object::Object(World& world, ObjectId id, uint64_t serial, std::string name)

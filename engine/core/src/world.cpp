@@ -2,36 +2,44 @@
 
 #include <algorithm>
 
+#include <atomic>
+
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
 namespace engine {
 namespace {
-World* gCurrentWorld = nullptr;
+std::atomic<uint32_t> gNextWorldSerial{1};
 // Game time is a sum of frame durations; a wait of 1 s over 60 frames of 1/60 s must end on frame 60.
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-World& World::current() { return *gCurrentWorld; }
-World* World::currentOrNull() { return gCurrentWorld; }
-void World::setCurrent(World* world) { gCurrentWorld = world; }
-
-World::World() {
-  if (!gCurrentWorld) gCurrentWorld = this;
+World& World::current() { return Engine::current().world(); }
+World* World::currentOrNull() {
+  Engine* e = Engine::currentOrNull();
+  return e ? &e->world() : nullptr;
 }
 
-World::~World() {
-  World* previous = gCurrentWorld;
-  gCurrentWorld = this;  // handles resolve against this world while it tears down
+World::World(Engine& engine) : engine_(&engine), serial_(gNextWorldSerial++) {}
+
+World::~World() { clearAll(); }
+
+void World::clearAll() {
   for (auto& w : waiting_) w.handle.destroy();
   waiting_.clear();
   repeats_.clear();
+  delayedRemovals_.clear();
+  endOfFrameRemovals_.clear();
   for (Object* o : std::vector<Object*>(objects_))
     if (!o->parent() && !o->isRemoved()) destroyTree(o);
   for (auto& [name, t] : templates_) destroyTree(t);
+  templates_.clear();
+  pendingStarts_.clear();
+  updating_.clear();
+  withRemovedComponents_.clear();
+  objects_.clear();
   graveyard_.clear();
-  slots_.clear();
-  gCurrentWorld = previous == this ? nullptr : previous;
 }
 
 // ---------------------------------------------------------------- creation
@@ -114,6 +122,7 @@ Object* World::copyTree(const Object& original, std::unordered_map<const Object*
 
 Object* World::instantiate(const Object& original, const Vec3& position, const Quat& rotation, Object* parent,
                            bool keepWorld) {
+  Engine::Scope scope(*engine_);
   beginBuild();
   std::unordered_map<const Object*, Object*> map;
   Object* copy = copyTree(original, map, false);
@@ -177,6 +186,7 @@ void World::placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* 
 
 void World::activate(Object* root) {
   if (!root || root->template_ || root->removed_ || building_ > 0 || !root->shown()) return;
+  Engine::Scope scope(*engine_);
   for (size_t i = 0; i < root->components_.size(); ++i) {
     Component* c = root->components_[i].get();
     if (c->createdDone_ || c->removed_) continue;
@@ -292,12 +302,41 @@ void World::onParentChanged(Object& o) {
   if (o.shown()) activate(&o);
 }
 
+namespace {
+// The order findAllComponents lists components in: object creation, then place on the object.
+bool listedBefore(const Component* a, const Component* b) {
+  const uint64_t oa = a->object().serial(), ob = b->object().serial();
+  return oa != ob ? oa < ob : a->serial() < b->serial();
+}
+}  // namespace
+
+void World::indexComponent(Component& c) {
+  auto& list = byType_[typeid(c)];
+  list.insert(std::upper_bound(list.begin(), list.end(), &c, listedBefore), &c);
+}
+
+void World::unindexComponent(Component& c) {
+  auto it = byType_.find(typeid(c));
+  if (it == byType_.end()) return;
+  auto& list = it->second;
+  auto at = std::lower_bound(list.begin(), list.end(), &c, listedBefore);
+  if (at != list.end() && *at == &c) list.erase(at);
+}
+
+const std::vector<Component*>& World::componentsOfExactType(std::type_index type) const {
+  static const std::vector<Component*> none;
+  auto it = byType_.find(type);
+  return it == byType_.end() ? none : it->second;
+}
+
 void World::onComponentAdded(Component& c) {
   c.serial_ = nextComponentSerial_++;
   if (!c.type_) c.type_ = registry().find(typeid(c));
   Object& o = c.object();
+  if (!o.template_) indexComponent(c);
   if (building_ > 0 || o.template_ || !o.shown()) return;
   // Parts of an object still being copied wait for the copy's activation.
+  Engine::Scope scope(*engine_);
   c.createdDone_ = true;
   c.created();
   if (!c.removed_) {
@@ -307,6 +346,8 @@ void World::onComponentAdded(Component& c) {
 }
 
 void World::onComponentRemoved(Component& c) {
+  Engine::Scope scope(*engine_);
+  if (!c.object().template_) unindexComponent(c);
   c.removed_ = true;
   c.removed();
   withRemovedComponents_.push_back(&c.object());
@@ -330,6 +371,7 @@ void World::destroyTree(Object* root) {
   for (Object* o : subtree)
     for (auto& c : o->components_) {
       if (c->removed_) continue;
+      if (!o->template_) unindexComponent(*c);
       c->removed_ = true;
       if (c->createdDone_) c->removed();
     }
@@ -349,6 +391,7 @@ void World::destroyTree(Object* root) {
 
 void World::destroy(Object* object) {
   if (!object || object->template_) return;
+  Engine::Scope scope(*engine_);
   destroyTree(object);
 }
 
@@ -365,6 +408,7 @@ void World::keepAcrossLoads(Object* object) {
 }
 
 void World::clearScene() {
+  Engine::Scope scope(*engine_);
   for (Object* o : std::vector<Object*>(objects_))
     if (!o->removed_ && !o->parent_ && !o->survivesLoads_) destroyTree(o);
   endOfFrameRemovals_.clear();

@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 namespace {
-InputSystem* gInput = nullptr;
+// An engine without an input system reads "nothing pressed".
 InputState& fallbackState() {
-  static InputState state;  // a world without an input system reads "nothing pressed"
-  return state;
+  if (Engine* e = Engine::currentOrNull()) return e->serviceOr<InputState>([] { return std::make_unique<InputState>(); });
+  static InputState none;  // code running outside any engine
+  return none;
+}
+InputSystem* running() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<InputSystem>() : nullptr;
 }
 bool validButton(int b) { return b >= 0 && b < 3; }
 }  // namespace
@@ -121,17 +128,16 @@ float InputState::axis(std::string_view name) const {
 
 void InputState::setVirtualAxis(std::string_view name, float value) { virtualAxes_[std::string(name)] = clampf(value, -1, 1); }
 
-InputSystem::InputSystem() { gInput = this; }
-InputSystem::~InputSystem() {
-  if (gInput == this) gInput = nullptr;
-}
-InputSystem* InputSystem::current() { return gInput; }
+InputSystem* InputSystem::current() { return running(); }
 
 void InputSystem::runPhase(FramePhase phase, Engine&) {
   if (phase == FramePhase::Input) state_.beginFrame();
 }
 
-const InputState& Input::state() { return gInput ? gInput->state() : fallbackState(); }
-InputState& Input::mutableState() { return gInput ? gInput->state() : fallbackState(); }
+const InputState& Input::state() { return mutableState(); }
+InputState& Input::mutableState() {
+  InputSystem* input = running();
+  return input ? input->state() : fallbackState();
+}
 
 }  // namespace engine

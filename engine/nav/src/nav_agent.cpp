@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/nav/navigation_system.h"
@@ -29,7 +30,7 @@ void NavAgent::describe(Fields<NavAgent>& f) {
 
 void NavAgent::created() {
   if (system_) return;
-  if (NavigationSystem* navigation = NavigationSystem::current()) navigation->attach(*this);
+  if (NavigationSystem* navigation = object().world().engine().system<NavigationSystem>()) navigation->attach(*this);
 }
 
 void NavAgent::start() {

@@ -19,8 +19,6 @@
 namespace engine {
 namespace {
 
-NavigationSystem* gCurrent = nullptr;
-
 constexpr uint64_t kSweepEveryFrames = 10;  // fields of goals given up soon go, even when goals change often
 
 bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -60,16 +58,17 @@ NavigationSystem::NavigationSystem(Engine& engine, NavMeshSettings settings)
     : engine_(engine), impl_(std::make_unique<Impl>()) {
   impl_->settings = checked(settings);
   engine_.addSystem(this);
-  gCurrent = this;
 }
 
 NavigationSystem::~NavigationSystem() {
   impl_->crowd.releaseAll();
   engine_.removeSystem(this);
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
-NavigationSystem* NavigationSystem::current() { return gCurrent; }
+NavigationSystem* NavigationSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<NavigationSystem>() : nullptr;
+}
 
 const NavMeshSettings& NavigationSystem::settings() const { return impl_->settings; }
 

@@ -9,7 +9,6 @@
 namespace engine {
 namespace {
 
-PhysicsSystem* gCurrent = nullptr;
 // Game time is a sum of frame durations; 60 frames of 1/60 s must make 60 steps of 1/60 s.
 constexpr double kTimeEpsilon = 1e-7;
 
@@ -44,15 +43,16 @@ PhysicsSystem::PhysicsSystem(Engine& engine, PhysicsSettings settings)
       simulatedTime_(engine.clock().gameTime),
       scene_(std::make_unique<PhysicsScene>(settings_)) {
   engine_.addSystem(this);
-  gCurrent = this;
 }
 
 PhysicsSystem::~PhysicsSystem() {
   engine_.removeSystem(this);
-  if (gCurrent == this) gCurrent = nullptr;
 }
 
-PhysicsSystem* PhysicsSystem::current() { return gCurrent; }
+PhysicsSystem* PhysicsSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<PhysicsSystem>() : nullptr;
+}
 
 void PhysicsSystem::setFixedStep(double seconds) {
   if (!validStep(seconds)) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_system.h"
@@ -37,11 +38,11 @@ void Rigidbody::addForce(const Vec3& force) {
 }
 
 void Rigidbody::created() {
-  if (PhysicsSystem* physics = PhysicsSystem::current()) physics->addBody(*this);
+  if (PhysicsSystem* physics = object().world().engine().system<PhysicsSystem>()) physics->addBody(*this);
 }
 
 void Rigidbody::removed() {
-  if (PhysicsSystem* physics = PhysicsSystem::current()) physics->removeBody(*this);
+  if (PhysicsSystem* physics = object().world().engine().system<PhysicsSystem>()) physics->removeBody(*this);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "preference_file.h"
 
@@ -166,19 +167,17 @@ bool PreferenceStore::isPersistent() const { return impl_->backing != nullptr; }
 
 const std::filesystem::path& PreferenceStore::file() const { return impl_->file; }
 
-namespace {
-PreferenceStore* gCurrentStore = nullptr;
-}
-
 PreferenceStore& PreferenceStore::current() {
-  // Code running without a game (tools, unit tests of components) still gets a working store.
-  if (!gCurrentStore) {
-    static std::unique_ptr<PreferenceStore> fallback = inMemory();
-    return *fallback;
-  }
-  return *gCurrentStore;
+  // A game given no store (unit tests of components) gets one in memory of its own.
+  if (Engine* e = Engine::currentOrNull()) return e->serviceOr<PreferenceStore>([] { return inMemory(); });
+  // Code running outside any game (tools).
+  static std::unique_ptr<PreferenceStore> fallback = inMemory();
+  return *fallback;
 }
 
-void PreferenceStore::setCurrent(PreferenceStore* store) { gCurrentStore = store; }
+void PreferenceStore::setCurrent(PreferenceStore* store) {
+  if (Engine* e = Engine::currentOrNull()) e->setService(store);
+  else log::error("a preference store was set with no engine running; it is not used");
+}
 
 }  // namespace engine

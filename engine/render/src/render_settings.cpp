@@ -1,11 +1,12 @@
 #include "engine/render/render_settings.h"
 
+#include "engine/core/class_wide.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
 namespace engine {
 namespace {
-Color gSceneAmbient = kDefaultAmbientLight;
+ClassWide<Color> gSceneAmbient{kDefaultAmbientLight};  // per game
 }  // namespace
 
 void RenderSettings::describe(Fields<RenderSettings>& f) {
@@ -23,7 +24,7 @@ RenderSettings* RenderSettings::current() {
 
 Color RenderSettings::ambient() {
   const RenderSettings* s = current();
-  return s ? s->ambientLight : gSceneAmbient;
+  return s ? s->ambientLight : gSceneAmbient.value();
 }
 
 void RenderSettings::setAmbientLight(const Color& color) {

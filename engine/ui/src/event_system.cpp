@@ -12,7 +12,6 @@
 
 namespace engine::ui {
 namespace {
-EventSystem* gEvents = nullptr;
 
 float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -55,13 +54,14 @@ PointerHandler* takerOf(Component& c, PointerEventKind kind) {
 }
 }  // namespace
 
-EventSystem::EventSystem() : layout_(std::make_unique<LayoutPass>()) { gEvents = this; }
+EventSystem::EventSystem() : layout_(std::make_unique<LayoutPass>()) {}
 
-EventSystem::~EventSystem() {
-  if (gEvents == this) gEvents = nullptr;
+EventSystem::~EventSystem() = default;
+
+EventSystem* EventSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<EventSystem>() : nullptr;
 }
-
-EventSystem* EventSystem::current() { return gEvents; }
 
 void EventSystem::runPhase(FramePhase phase, Engine& engine) {
   if (phase != FramePhase::InterfaceEvents) return;

@@ -11,8 +11,6 @@
 
 namespace engine::ui {
 namespace {
-UiSystem* gUi = nullptr;
-
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Canvas units to pixels at this element, from how long its rectangle's sides come out on screen.
@@ -27,13 +25,14 @@ float pixelsPerUnit(const ScreenMapping& mapping, const Rect& local) {
 Rect shifted(const Rect& r, Vec2 by) { return {r.x + by.x, r.y + by.y, r.width, r.height}; }
 }  // namespace
 
-UiSystem::UiSystem() : layout_(std::make_unique<LayoutPass>()) { gUi = this; }
+UiSystem::UiSystem() : layout_(std::make_unique<LayoutPass>()) {}
 
-UiSystem::~UiSystem() {
-  if (gUi == this) gUi = nullptr;
+UiSystem::~UiSystem() = default;
+
+UiSystem* UiSystem::current() {
+  Engine* e = Engine::currentOrNull();
+  return e ? e->system<UiSystem>() : nullptr;
 }
-
-UiSystem* UiSystem::current() { return gUi; }
 
 void UiSystem::runPhase(FramePhase phase, Engine& engine) {
   if (phase == FramePhase::Render) build(engine);

@@ -39,7 +39,7 @@ std::string MissionHud::progressText(const Manager& m) {
   auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "     ") + part; };
   if (m.destroyCastle) add("Destroy the enemy castle");
   if (!m.destroyCastle && m.killEnemies > 0)
-    add("Kills: " + std::to_string(std::min(Manager::enemiesKilled, m.killEnemies)) + " / " + std::to_string(m.killEnemies));
+    add("Kills: " + std::to_string(std::min(Manager::enemiesKilled.value(), m.killEnemies)) + " / " + std::to_string(m.killEnemies));
   if (m.timeSeconds > 0) add("Time: " + seconds(std::min(m.time, static_cast<float>(m.timeSeconds))) + " / " + std::to_string(m.timeSeconds) + " s");
   return text;
 }

@@ -1,17 +1,22 @@
 #include "game/core/advertising_service.h"
 
+#include <memory>
+
+#include "engine/core/engine.h"
+
 namespace game {
-namespace {
-
-AdvertisingService* gService = nullptr;
-
-}  // namespace
 
 AdvertisingService& AdvertisingService::current() {
-  static NoAdvertising none;
-  return gService ? *gService : none;
+  engine::Engine* e = engine::Engine::currentOrNull();
+  if (!e) {
+    static NoAdvertising none;  // keeps nothing: code outside any game may share it
+    return none;
+  }
+  return e->serviceOr<AdvertisingService>([] { return std::make_unique<NoAdvertising>(); });
 }
 
-void AdvertisingService::setCurrent(AdvertisingService* service) { gService = service; }
+void AdvertisingService::setCurrent(AdvertisingService* service) {
+  if (engine::Engine* e = engine::Engine::currentOrNull()) e->setService(service);
+}
 
 }  // namespace game

@@ -52,7 +52,7 @@ void applyAmbientLight(float a) { engine::RenderSettings::setAmbientLight({a, a,
 
 struct CameraSetting {
   std::string_view key;
-  float* value;
+  engine::ClassWide<float>* value;
   engine::Ref<engine::ui::Slider> Settings::*slider;
 };
 constexpr std::array<CameraSetting, 4> kCameraSettings{{

@@ -1,5 +1,9 @@
 #include "game/menus/share_bridge.h"
 
+#include <memory>
+
+#include "engine/core/engine.h"
+
 #if defined(__ANDROID__)
 #include "android_share_bridge.h"
 #else
@@ -15,15 +19,19 @@ using PlatformShareBridge = AndroidShareBridge;
 using PlatformShareBridge = DesktopShareBridge;
 #endif
 
-ShareBridge* gBridge = nullptr;
-
 }  // namespace
 
 ShareBridge& ShareBridge::current() {
-  static PlatformShareBridge platform;
-  return gBridge ? *gBridge : platform;
+  engine::Engine* e = engine::Engine::currentOrNull();
+  if (!e) {
+    static PlatformShareBridge platform;  // keeps nothing: it hands the message to the platform layer
+    return platform;
+  }
+  return e->serviceOr<ShareBridge>([] { return std::make_unique<PlatformShareBridge>(); });
 }
 
-void ShareBridge::setCurrent(ShareBridge* bridge) { gBridge = bridge; }
+void ShareBridge::setCurrent(ShareBridge* bridge) {
+  if (engine::Engine* e = engine::Engine::currentOrNull()) e->setService(bridge);
+}
 
 }  // namespace game

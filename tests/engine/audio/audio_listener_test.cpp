@@ -1,4 +1,4 @@
-// The listener's master volume: clamped, NaN refused, process-wide.
+// The listener's master volume: clamped, NaN refused, one per game.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@ namespace {
 using engine::AudioListener;
 
 TEST(AudioListener, VolumeIsClampedToZeroToOne) {
+  engine::Engine game;
   const float inf = std::numeric_limits<float>::infinity();
   const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {1, 1}, {0, 0}, {1.5f, 1}, {-0.2f, 0}, {inf, 1}, {-inf, 0}};
   for (auto [in, out] : cases) {
@@ -21,6 +22,7 @@ TEST(AudioListener, VolumeIsClampedToZeroToOne) {
 }
 
 TEST(AudioListener, NaNIsRefusedWithAnError) {
+  engine::Engine game;
   audio_test::LogCapture log;
   AudioListener::setVolume(0.4f);
   AudioListener::setVolume(std::nanf(""));
@@ -29,16 +31,21 @@ TEST(AudioListener, NaNIsRefusedWithAnError) {
   AudioListener::setVolume(1);
 }
 
-TEST(AudioListener, VolumeOutlivesEnginesAndAudioSystems) {
+TEST(AudioListener, VolumeOutlivesAudioSystemsAndBelongsToItsGame) {
+  engine::Engine first;
   {
-    engine::Engine first;
     auto audio = engine::AudioSystem::create(true);
     AudioListener::setVolume(0.3f);
   }
-  engine::Engine second;
   auto audio = engine::AudioSystem::create(true);
+  EXPECT_EQ(AudioListener::volume(), 0.3f) << "a new audio system keeps the game's volume";
+  {
+    engine::Engine second;
+    EXPECT_EQ(AudioListener::volume(), 1.0f) << "another game starts at full volume";
+    AudioListener::setVolume(0.6f);
+  }
+  engine::Engine::Scope inFirst(first);
   EXPECT_EQ(AudioListener::volume(), 0.3f);
-  AudioListener::setVolume(1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/core/engine.h"
+#include "engine/core/random.h"
 
 using namespace engine;
 
@@ -60,6 +61,79 @@ TEST_F(CameraTest, TheMainCameraIsTheFirstShownEnabledOneMarkedMain) {
   EXPECT_EQ(Camera::main(), hidden) << "the first in creation order wins once shown";
   hidden->setEnabled(false);
   EXPECT_EQ(Camera::main(), second);
+}
+
+TEST_F(CameraTest, TheMainCameraFollowsParentsRemovalsAndCamerasAddedToOlderObjects) {
+  Object* rig = engine.world().create("Rig");
+  Camera* onRig = camera(false);
+  onRig->object().setParent(rig);
+  Camera* later = camera(false);
+  EXPECT_EQ(Camera::main(), onRig);
+  rig->setShown(false);
+  EXPECT_EQ(Camera::main(), later) << "hidden through its parent";
+  rig->setShown(true);
+  EXPECT_EQ(Camera::main(), onRig);
+  onRig->object().setParent(nullptr);
+  EXPECT_EQ(Camera::main(), onRig) << "creation order, not the place in the tree";
+  onRig->object().removeComponent(onRig);
+  EXPECT_EQ(Camera::main(), later);
+  Camera* added = rig->add<Camera>();  // an older object than `later`'s
+  added->isMain = true;
+  EXPECT_EQ(Camera::main(), added);
+  added->isMain = false;
+  EXPECT_EQ(Camera::main(), later) << "the mark is read at the time of asking";
+  engine.world().destroy(rig);
+  engine.world().destroy(&later->object());
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// The rule as a scan of every component would apply it.
+Camera* scannedMain(const World& world) {
+  for (Camera* c : world.findAllComponents<Camera>())
+    if (c->isMain && c->enabled()) return c;
+  return nullptr;
+}
+
+TEST_F(CameraTest, TheMainCameraIsWhatAScanOfEveryComponentFindsOnRandomWorlds) {
+  RandomGenerator random(7);
+  World& world = engine.world();
+  std::vector<ObjectRef> objects;
+  for (int step = 0; step < 3000; ++step) {
+    std::erase_if(objects, [](const ObjectRef& r) { return !r; });
+    Object* some = objects.empty() ? nullptr : objects[static_cast<size_t>(random.range(0, static_cast<int>(objects.size())))].get();
+    switch (random.range(0, 9)) {
+      case 0:
+      case 1: {
+        Object* o = world.create("o", random.range(0, 2) == 0 ? some : nullptr);
+        if (random.range(0, 2) == 0) o->add<Camera>()->isMain = random.range(0, 3) > 0;
+        objects.emplace_back(o);
+        break;
+      }
+      case 2:
+        if (some) some->add<Camera>()->isMain = random.range(0, 2) == 0;
+        break;
+      case 3:
+        if (some) some->setShown(!some->shownSelf());
+        break;
+      case 4:
+        if (some && some->get<Camera>()) some->get<Camera>()->setEnabled(!some->get<Camera>()->enabled());
+        break;
+      case 5:
+        if (some && some->get<Camera>()) some->get<Camera>()->isMain = !some->get<Camera>()->isMain;
+        break;
+      case 6:
+        if (some && random.range(0, 3) == 0) world.destroy(some);
+        break;
+      case 7:
+        if (some && some->get<Camera>()) some->removeComponent(some->get<Camera>());
+        break;
+      case 8:
+        if (some && !objects.empty()) some->setParent(objects.front().get());
+        break;
+    }
+    if (step % 50 == 0) world.finishFrame();  // frees removed objects and components
+    ASSERT_EQ(Camera::main(), scannedMain(world)) << "step " << step;
+  }
 }
 
 }  // namespace

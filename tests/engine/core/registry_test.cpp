@@ -15,7 +15,7 @@ struct Troop {
 };
 
 struct Army : Component {
-  static inline int gold = 500;
+  static inline ClassWide<int> gold{500};
   std::vector<Troop> troops;
   ObjectRef marker;  // a child of the army's own tree
   Ref<Army> self;

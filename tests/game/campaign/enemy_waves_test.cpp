@@ -176,8 +176,8 @@ TEST(EnvironmentGroupsTest, GroupChosenForLevelsZeroToSixtyOne) {
 
 TEST(EnvironmentGroupsTest, LevelNineteenShowsGroupFourThenFiveAndBadLevelsTouchNothing) {
   auto store = PreferenceStore::inMemory();
-  PreferenceStore::setCurrent(store.get());
   Engine engine;
+  PreferenceStore::setCurrent(store.get());
   const auto build = [&](const std::string& level) {
     store->setString("CurrentLevel", level);
     World& w = engine.world();

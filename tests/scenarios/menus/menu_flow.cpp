@@ -12,9 +12,6 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/menus/device.h"
-#include "game/menus/music_player_always_alive.h"
-#include "game/menus/now_loading.h"
 
 namespace menus_flow {
 namespace fs = std::filesystem;
@@ -35,10 +32,7 @@ fs::path freshFolder(std::string_view purpose) {
 }  // namespace
 
 MenuFlow::MenuFlow(std::string firstScene, std::string assetsDir) : dir_(freshFolder("menus")) {
-  // What a new process starts with: no class-wide value carried over from another test's run.
-  game::nowLoading::canFade = false;
-  game::musicPlayerAlwaysAlive::initFirstInstance = false;
-  game::Device::setCurrent(nullptr);
+  // A new session is a new game with class-wide values of its own; only the platform layer is shared.
   engine::Platform::reset();
   previousSink_ = engine::log::setSink([this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
 

@@ -1,7 +1,5 @@
 #include "engine/net/world/net_world.h"
 
-#include <unordered_map>
-
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/net/world/net_math.h"
@@ -14,28 +12,18 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-std::unordered_map<const World*, NetWorld*>& joinedWorlds() {
-  static std::unordered_map<const World*, NetWorld*> worlds;
-  return worlds;
-}
-
 }  // namespace
 
 NetWorld::NetWorld(Engine& engine, NetClient& client) : engine_(engine), client_(client) {
   registry().add<NetworkIdentity>("NetworkIdentity");
-  joinedWorlds()[&engine_.world()] = this;
   engine_.addSystem(this);
 }
 
 NetWorld::~NetWorld() {
   engine_.removeSystem(this);
-  joinedWorlds().erase(&engine_.world());
 }
 
-NetWorld* NetWorld::of(const World& world) {
-  auto it = joinedWorlds().find(&world);
-  return it == joinedWorlds().end() ? nullptr : it->second;
-}
+NetWorld* NetWorld::of(const World& world) { return world.engine().system<NetWorld>(); }
 
 Object* NetWorld::instantiate(std::string_view templateName, const Vec3& position, const Quat& rotation,
                               uint8_t group) {

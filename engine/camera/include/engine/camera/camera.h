@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class Camera : public Component {
+class Camera final : public Component {
  public:
   bool isMain = false;          // the main camera is the first shown, enabled camera marked main
   bool orthographic = false;

@@ -15,7 +15,9 @@ struct ObjectId {
   friend bool operator==(const ObjectId&, const ObjectId&) = default;
 };
 
-// A reference to a scene object or template that outlives its target safely.
+// A reference to a scene object or template that outlives its target safely. It belongs to its
+// object's world: it resolves only while that world's engine is the running one, and reads as
+// empty in any other.
 class ObjectRef {
  public:
   ObjectRef() = default;
@@ -30,6 +32,7 @@ class ObjectRef {
 
  private:
   ObjectId id_;
+  uint32_t world_ = 0;  // the world's serial; 0 for an empty handle
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 //     f.field("damage", &Character::damage).field("lives", &Character::lives);
 //     f.op("die", &Character::die);                        // bindable here only
 //     f.remoteOp("SetLocalState", &Character::setLocal);   // also callable over the network
-//     f.classValue("selectionMode", &CharacterManager::selectionMode);
+//     f.classValue("selectionMode", &CharacterManager::selectionMode);  // an engine::ClassWide
 //   }
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/codec.h"
 #include "engine/core/component.h"
 
@@ -138,12 +139,13 @@ class Fields {
     return *this;
   }
 
+  // A class-wide value: the running engine's copy is read and written.
   template <class V>
-  Fields& classValue(std::string name, V* value) {
+  Fields& classValue(std::string name, ClassWide<V>* value) {
     ClassValueDesc d;
     d.name = typeName_ + "." + name;
-    d.encode = [value] { return Codec<V>::encode(*value); };
-    d.decode = [value](const Value& v, DecodeContext& ctx) { return Codec<V>::decode(*value, v, ctx); };
+    d.encode = [value] { return Codec<V>::encode(value->value()); };
+    d.decode = [value](const Value& v, DecodeContext& ctx) { return Codec<V>::decode(value->value(), v, ctx); };
     classValues_->push_back(std::move(d));
     return *this;
   }

@@ -17,10 +17,18 @@ enum class FramePhase {
 
 class System {
  public:
-  virtual ~System() = default;
+  System() = default;
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+  // Leaves the engine it joined, if that still exists.
+  virtual ~System();
   virtual void runPhase(FramePhase phase, Engine& engine) = 0;
   // After a scene has been built and its created moments have run.
   virtual void sceneLoaded(Engine&) {}
+
+ private:
+  friend class Engine;
+  Engine* joined_ = nullptr;
 };
 
 }  // namespace engine

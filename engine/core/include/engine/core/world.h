@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -22,12 +23,20 @@ class TemplateSource {
   virtual Object* loadTemplate(World& world, std::string_view name) = 0;
 };
 
+class Engine;
+
+// Calls that run the objects' code (copies, activation, removal) run it in the world's engine.
 class World {
  public:
-  World();
+  explicit World(Engine& engine);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
+
+  // The engine this world belongs to: its systems, services and clock.
+  Engine& engine() const { return *engine_; }
+  // Unique among the worlds of this process, never reused: handles remember it.
+  uint32_t serial() const { return serial_; }
 
   // ---- creation
   // An empty, shown object (at the root when `parent` is null).
@@ -54,6 +63,10 @@ class World {
   T* findComponent() const;
   template <class T>
   std::vector<T*> findAllComponents() const;
+  // Live components of exactly type T (not derived types), shown or not, in the order
+  // findAllComponents lists them.
+  template <class T>
+  const std::vector<Component*>& componentsOfExactType() const;
   // Every live object, shown or not, in creation order (dumps, inspectors).
   std::vector<Object*> allObjects() const;
   // By a '/'-separated path from a root object's name; reaches hidden objects.
@@ -67,6 +80,8 @@ class World {
   void keepAcrossLoads(Object* object);
   // Removes every object that does not survive loads (a scene load).
   void clearScene();
+  // Removes everything: objects, survivors, templates and waiting routines (the engine's end).
+  void clearAll();
 
   // ---- frame phases (driven by the engine)
   void runStarts();
@@ -112,7 +127,6 @@ class World {
   // The world of the running engine.
   static World& current();
   static World* currentOrNull();
-  static void setCurrent(World* world);
 
  private:
   struct Slot {
@@ -139,6 +153,7 @@ class World {
     double due;
   };
   using Index = std::unordered_map<std::string, std::vector<Object*>>;
+  using ComponentIndex = std::unordered_map<std::type_index, std::vector<Component*>>;
 
   Object* newObject(std::string name);
   Object* copyTree(const Object& original, std::unordered_map<const Object*, Object*>& map, bool asTemplate);
@@ -149,7 +164,12 @@ class World {
   static void indexInsert(Index& index, const std::string& key, Object* o);
   static void indexErase(Index& index, const std::string& key, Object* o);
   bool routineOwnerGone(const Routine::Handle& h) const;
+  void indexComponent(Component& c);
+  void unindexComponent(Component& c);
+  const std::vector<Component*>& componentsOfExactType(std::type_index type) const;
 
+  Engine* engine_;
+  uint32_t serial_;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   uint64_t nextSerial_ = 1;
@@ -157,6 +177,7 @@ class World {
   std::vector<Object*> objects_;  // live, non-template, in creation order
   Index byName_;
   Index byTag_;
+  ComponentIndex byType_;
   std::unordered_map<std::string, Object*> templates_;
   TemplateSource* templateSource_ = nullptr;
 
@@ -173,6 +194,11 @@ class World {
   double gameTime_ = 0;
   uint64_t frame_ = 0;
 };
+
+template <class T>
+const std::vector<Component*>& World::componentsOfExactType() const {
+  return componentsOfExactType(typeid(T));
+}
 
 template <class T>
 T* World::findComponent() const {

@@ -81,11 +81,9 @@ class InputState {
 // Runs the frame's input snapshot.
 class InputSystem : public System {
  public:
-  InputSystem();
-  ~InputSystem() override;
   void runPhase(FramePhase phase, Engine& engine) override;
   InputState& state() { return state_; }
-  static InputSystem* current();
+  static InputSystem* current();  // the running engine's
 
  private:
   InputState state_;

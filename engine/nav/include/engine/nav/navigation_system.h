@@ -22,14 +22,14 @@ class World;
 
 class NavigationSystem : public System {
  public:
-  // Adds itself to `engine` and becomes current; destroy it before the engine. Invalid settings
-  // are logged and replaced by the defaults.
+  // Adds itself to `engine` (or is made by Engine::emplaceSystem); destroy it before the engine.
+  // Invalid settings are logged and replaced by the defaults.
   explicit NavigationSystem(Engine& engine, NavMeshSettings settings = {});
   ~NavigationSystem() override;
   NavigationSystem(const NavigationSystem&) = delete;
   NavigationSystem& operator=(const NavigationSystem&) = delete;
 
-  // The system agents join; null when none exists.
+  // The running engine's; null when it has none.
   static NavigationSystem* current();
 
   const NavMeshSettings& settings() const;

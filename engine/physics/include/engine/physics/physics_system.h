@@ -31,14 +31,14 @@ struct PhysicsSettings {
 
 class PhysicsSystem : public System {
  public:
-  // Adds itself to `engine` and becomes current; destroy it before the engine. Invalid settings
-  // are logged and replaced by the defaults.
+  // Adds itself to `engine` (or is made by Engine::emplaceSystem); destroy it before the engine.
+  // Invalid settings are logged and replaced by the defaults.
   explicit PhysicsSystem(Engine& engine, PhysicsSettings settings = {});
   ~PhysicsSystem() override;
   PhysicsSystem(const PhysicsSystem&) = delete;
   PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-  // The system the components join; null when none exists.
+  // The running engine's; null when it has none.
   static PhysicsSystem* current();
 
   double fixedStep() const { return settings_.fixedStep; }

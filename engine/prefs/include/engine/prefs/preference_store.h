@@ -45,8 +45,10 @@ class PreferenceStore {
   // "prefs.sqlite" in the working directory.
   static std::filesystem::path defaultPath();
 
-  // The running game's store; game code reads and writes preferences through it.
+  // The running engine's store; game code reads and writes preferences through it.
   static PreferenceStore& current();
+  // Gives the running engine a store it does not own (Engine::ownService for one it owns);
+  // null takes it away.
   static void setCurrent(PreferenceStore* store);
 
   // Flushes a last time (waiting up to two seconds for another process's lock).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -26,7 +27,7 @@ struct PointerFrame;
 
 class CharacterManager : public engine::Component {
  public:
-  static inline int startGold = 500;
+  static inline engine::ClassWide<int> startGold{500};
   std::string rectangleStyle;        // style of the selection rectangle
   engine::ObjectRef newUnitEffect;   // effect template where a unit is placed
   std::string cursorTexture;         // normal cursor (a cursor name or picture, see Platform::setCursor)
@@ -42,8 +43,8 @@ class CharacterManager : public engine::Component {
   bool originalPreviewSize = false;
   int dragPreviewSize = 0;           // side of the square drag preview [interface units]
   std::vector<Troop> troops;
-  static inline int gold = 0;
-  static inline engine::ObjectRef target;  // the click marker
+  static inline engine::ClassWide<int> gold{0};
+  static inline engine::ClassWide<engine::ObjectRef> target{engine::ObjectRef{}};  // the click marker
   engine::Vec2 mouseDownPos{0, 0};
   engine::Vec2 mouseLastPos{0, 0};
   bool visible = false;
@@ -64,7 +65,7 @@ class CharacterManager : public engine::Component {
   engine::ObjectRef bombRange;       // the aiming spot light
   bool canDrag = false;
   engine::ObjectRef dragPreview;
-  static inline bool selectionMode = false;
+  static inline engine::ClassWide<bool> selectionMode{false};
 
   void created() override;
   void start() override;

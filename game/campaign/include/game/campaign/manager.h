@@ -4,6 +4,7 @@
 // buttons. Sits on the object "Manager" beside the player's army.
 #include <string>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
@@ -44,11 +45,11 @@ class Manager : public engine::Component {
   float enemyCastleStrengthStart = 0;
   float playerCastleStrength = 0;
   float enemyCastleStrength = 0;
-  static inline int enemiesKilled = 0;
+  static inline engine::ClassWide<int> enemiesKilled{0};
   float time = 0;                    // game seconds since the battle was set up
-  static inline bool gameOver = false;
-  static inline bool victory = false;
-  static inline engine::ObjectRef StartMenu;
+  static inline engine::ClassWide<bool> gameOver{false};
+  static inline engine::ClassWide<bool> victory{false};
+  static inline engine::ClassWide<engine::ObjectRef> StartMenu{engine::ObjectRef{}};
 
   void created() override;
   void start() override;

@@ -1,6 +1,7 @@
 #pragma once
 // The campaign camera's settings, shared by the whole game. The settings menu sets them from the
 // preference store when it starts and whenever a camera slider moves; they start at 0.
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
@@ -8,11 +9,11 @@ namespace game {
 
 class CamController : public engine::Component {
  public:
-  static inline float movespeed = 0;         // the camera arrow buttons [units/s]
+  static inline engine::ClassWide<float> movespeed{0};         // the camera arrow buttons [units/s]
   // Stored and shown by the settings menu; no battle behaviour reads them.
-  static inline float zoomSpeed = 0;
-  static inline float mouseSensitivity = 0;
-  static inline float clampAngle = 0;
+  static inline engine::ClassWide<float> zoomSpeed{0};
+  static inline engine::ClassWide<float> mouseSensitivity{0};
+  static inline engine::ClassWide<float> clampAngle{0};
 
   static void describe(engine::Fields<CamController>& f);
 };

@@ -5,6 +5,7 @@
 // The modes themselves are MobileModes, shared with the army and the units.
 #include <string>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
@@ -24,7 +25,7 @@ class Mobile : public engine::Component {
 
   // Whether this run shows the touch layer: touch devices do; a desktop run does when asked
   // (the --touch switch). Read when the layer is created; a hidden layer counts as absent.
-  static inline bool enabledOnThisDevice =
+  static inline engine::ClassWide<bool> enabledOnThisDevice =
 #if defined(__ANDROID__)
       true;
 #else

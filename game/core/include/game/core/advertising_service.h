@@ -11,9 +11,9 @@ class AdvertisingService {
   virtual void showBanner() = 0;
   virtual void hideBanner() = 0;
 
-  // The service of this run: the one set last, else one that shows nothing.
+  // The running engine's service: the one set last, else one that shows nothing.
   static AdvertisingService& current();
-  // Not owned; null restores the service that shows nothing.
+  // For the running engine; not owned; null restores the service that shows nothing.
   static void setCurrent(AdvertisingService* service);
 };
 

@@ -17,9 +17,9 @@ class Device {
   virtual void copyToClipboard(std::string_view text) = 0;
   virtual void showNotice(std::string_view text) = 0;
 
-  // The device of this run: the one set last, else the platform layer's.
+  // The running engine's device: the one set last, else the platform layer's.
   static Device& current();
-  // Not owned; null restores the platform layer's.
+  // For the running engine; not owned; null restores the platform layer's.
   static void setCurrent(Device* device);
 };
 

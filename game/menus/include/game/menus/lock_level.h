@@ -1,5 +1,6 @@
 #pragma once
 // Creates the per-world lock flags ("scene" W ":" L, W 1..4, L 2..20) that are still missing, as 0.
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
 
@@ -7,8 +8,8 @@ namespace game {
 
 class LockLevel : public engine::Component {
  public:
-  static inline int worlds = 4;
-  static inline int levels = 20;
+  static inline engine::ClassWide<int> worlds{4};
+  static inline engine::ClassWide<int> levels{20};
   int worldIndex = 0;
   int levelIndex = 0;
 

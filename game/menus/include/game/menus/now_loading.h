@@ -2,6 +2,7 @@
 // The loading screen: a coloured plane kept out of view that fades in front of the camera once a
 // scene change is pending. The labels of the 3D menus (world canvases with an alpha group) fade out
 // with it, since they draw over the world. A load that fails brings the scene back and says so.
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
@@ -13,7 +14,7 @@ class nowLoading : public engine::Component {
  public:
   // The fade request, raised by whatever starts a scene change. Class-wide, so it outlives the
   // scene that raised it; each loading screen drops a left-over request when it starts.
-  static inline bool canFade = false;
+  static inline engine::ClassWide<bool> canFade{false};
 
   bool fadeFlag = false;  // this plane has started its fade
   engine::ObjectRef notice;   // a text object shown when a scene could not be opened; may be empty

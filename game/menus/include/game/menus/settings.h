@@ -6,6 +6,7 @@
 // battle (`multiplayer`) it does not. Sits on the object that carries the battle's interface.
 #include <cstddef>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
@@ -38,7 +39,7 @@ class Settings : public engine::Component {
   engine::Ref<engine::ui::Slider> camZoomSpeedSlider;
   engine::Ref<engine::ui::Slider> camMouseSensitivitySlider;
   engine::Ref<engine::ui::Slider> camClampAngleSlider;
-  static inline engine::ObjectRef& settingsMenu = SettingsMenuState::root;  // "Settings menu content"
+  static inline engine::ClassWide<engine::ObjectRef>& settingsMenu = SettingsMenuState::root;  // "Settings menu content"
   engine::ObjectRef generalPanel;   // "General panel"
   engine::ObjectRef musicPanel;     // "Music panel"
   engine::ObjectRef lightingPanel;  // "Lighting panel"

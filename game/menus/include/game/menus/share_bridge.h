@@ -10,9 +10,9 @@ class ShareBridge {
   virtual ~ShareBridge() = default;
   virtual void share(std::string_view subject, std::string_view text, std::string_view chooserTitle) = 0;
 
-  // The bridge of this run: the one set last, else the platform's own.
+  // The running engine's bridge: the one set last, else the platform's own.
   static ShareBridge& current();
-  // Not owned; null restores the platform's own bridge.
+  // For the running engine; not owned; null restores the platform's own bridge.
   static void setCurrent(ShareBridge* bridge);
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -47,9 +48,9 @@ class CastleMultiplayer : public engine::Component, public engine::net::NetworkS
   engine::ObjectRef spawnCircle;
 
   // The castle this device owns; empty once it is removed.
-  static inline engine::ObjectRef LocalCastle;
+  static inline engine::ClassWide<engine::ObjectRef> LocalCastle{engine::ObjectRef{}};
   // Remote calls refused on this device (wrong sender, target or arguments).
-  static inline int refusedRemoteCalls = 0;
+  static inline engine::ClassWide<int> refusedRemoteCalls{0};
 
   // ---- run-time
   bool master = false;
