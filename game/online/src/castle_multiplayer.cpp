@@ -8,14 +8,12 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/net/world/net_math.h"
-#include "engine/physics/physics.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/image.h"
-#include "engine/ui/outline.h"
 #include "game/controls/cam_controller.h"
+#include "game/core/pointer_frame.h"
+#include "game/core/troop_buttons.h"
 #include "game/online/online_service.h"
 #include "ui_text.h"
 #include "unit_fields.h"
@@ -32,15 +30,8 @@ constexpr double kGoldWarningShownFor = 2;
 constexpr double kWrongSideShownFor = 1;
 constexpr float kNeutralBand = 2;        // |x| below this belongs to neither player [m]
 constexpr float kUnitRaise = 0.25f;      // a deployed unit stands this far above the clicked point [m]
-const engine::Color kGrey{0.7f, 0.7f, 0.7f, 1};
-const engine::Color kWhite{1, 1, 1, 1};
 const engine::Color kMasterFlag{1, 0, 0, 1};
 const engine::Color kClientFlag{0, 0, 1, 1};
-
-bool pointerOverInterface() {
-  const auto* events = engine::ui::EventSystem::current();
-  return events && events->isPointerOverInterface();
-}
 
 float sign(float x) { return x / std::fabs(x); }  // NaN at 0: matches nothing
 
@@ -160,13 +151,13 @@ void CastleMultiplayer::addTroopButtons() {
   engine::World& w = object().world();
   for (size_t i = 0; i < troops.size(); ++i) {
     Troop& troop = troops[i];
-    engine::Object* b = w.instantiate(*ui.button, ui.characterList.get(), false);
-    if (auto* outline = b->getInChildren<engine::ui::Outline>(true)) {
-      outline->color = buttonHighlight;
-      outline->setEnabled(i == 0 && highlightSelectedButton);
-    }
-    if (auto* image = b->get<engine::ui::Image>()) image->sprite = troop.buttonImage;
-    b->setName(std::to_string(i));
+    const engine::Object* unit = troop.deployableTroops.get();
+    const TroopButtonLook look{buttonHighlight, i == 0 && highlightSelectedButton,
+                               troopButtonText(troop.troopCosts,
+                                               engine::formatPlain(unit ? online::unitFloat(*unit, "damage").value_or(0) : 0),
+                                               "Health",
+                                               engine::formatPlain(unit ? online::unitFloat(*unit, "health").value_or(0) : 0))};
+    engine::Object* b = createTroopButton(w, *ui.button, ui.characterList.get(), false, static_cast<int>(i), troop, look);
     if (auto* button = b->getInChildren<engine::ui::Button>(true)) {
       const engine::ObjectRef self(b);
       button->addClickHandler([this, self] {
@@ -178,13 +169,6 @@ void CastleMultiplayer::addTroopButtons() {
         }
       });
     }
-    std::string text = "Price: " + std::to_string(troop.troopCosts);
-    if (const engine::Object* t = troop.deployableTroops.get()) {
-      text += "\n Damage: " + engine::formatPlain(online::unitFloat(*t, "damage").value_or(0));
-      text += "\n Health: " + engine::formatPlain(online::unitFloat(*t, "health").value_or(0));
-    }
-    online::setTextUnder(b, text);
-    troop.button = b;
   }
   UpdateUnitButtons();
 }
@@ -195,12 +179,7 @@ bool CastleMultiplayer::validTroop(int index) const {
 
 void CastleMultiplayer::SelectUnit(int index) {
   if (!validTroop(index)) return;
-  if (highlightSelectedButton) {
-    for (size_t i = 0; i < troops.size(); ++i)
-      if (troops[i].button)
-        if (auto* outline = troops[i].button->getInChildren<engine::ui::Outline>(true))
-          outline->setEnabled(static_cast<int>(i) == index);
-  }
+  if (highlightSelectedButton) outlineChosenTroop(troops, index);
   selectedUnit = index;
 }
 
@@ -211,7 +190,7 @@ void CastleMultiplayer::AddGold() {
 }
 
 void CastleMultiplayer::UpdateUnitButtons() {
-  for (const Troop& troop : troops) online::setImageColor(troop.button.get(), gold >= troop.troopCosts ? kWhite : kGrey);
+  tintTroopButtonsByPrice(troops, gold);
 }
 
 void CastleMultiplayer::update() {
@@ -222,18 +201,18 @@ void CastleMultiplayer::update() {
 }
 
 void CastleMultiplayer::controllerStep() {
-  if (engine::Input::getMouseButtonDown(0) && !pointerOverInterface() && !IsPointerOverUIObject()) TrySpawn();
+  const PointerFrame pointer = PointerFrame::read();
+  if (pointer.pressed && !pointer.overInterface && !pointer.overAnyElement()) TrySpawn();
   GameUI& ui = *gameUI;
   online::setImageFill(ui.goldBar.get(), maxGold > 0 ? gold / maxGold : 0);
   online::setTextUnder(ui.goldText.get(), engine::formatPlain(gold));
 }
 
 void CastleMultiplayer::TrySpawn() {
-  engine::Camera* cam = engine::Camera::main();
-  if (!cam) return;
-  engine::RaycastHit hit;
-  if (!engine::Physics::raycast(cam->screenPointToRay(engine::Input::mousePosition()), hit) || !hit.object) return;
-  if (!hit.object->compareTag("Battle ground") || !CanSpawn(hit.point.x) || !validTroop(selectedUnit)) return;
+  const PointerFrame pointer = PointerFrame::read();
+  if (!pointer.hitTagged("Battle ground")) return;
+  const engine::RaycastHit& hit = pointer.hit;
+  if (!CanSpawn(hit.point.x) || !validTroop(selectedUnit)) return;
   const Troop& troop = troops[static_cast<size_t>(selectedUnit)];
   if (gold < static_cast<float>(troop.troopCosts)) {
     startRoutine(GoldWarning());
@@ -254,7 +233,7 @@ void CastleMultiplayer::TrySpawn() {
 
 bool CastleMultiplayer::CanSpawn(float xPos) {
   const bool aimingBomb = gameUI && gameUI->bombRange && gameUI->bombRange->shown();
-  if (selectionMode || aimingBomb || pointerOverInterface()) return false;
+  if (selectionMode || aimingBomb || PointerFrame::read().overInterface) return false;
   if (!ownHalfOnly) return true;
   const float cx = object().position().x;
   if ((xPos > -kNeutralBand && cx < 0) || (xPos < kNeutralBand && cx > 0)) {
@@ -316,21 +295,17 @@ engine::Routine CastleMultiplayer::EnemySide(int side) {
 }
 
 Vec3 CastleMultiplayer::MousePositionInWorld(bool groundOnly) {
-  engine::Camera* cam = engine::Camera::main();
-  engine::RaycastHit hit;
-  if (!cam || !engine::Physics::raycast(cam->screenPointToRay(engine::Input::mousePosition()), hit) || !hit.object)
-    return Vec3(0, 0, 0);
-  if (!CompareTag(hit.object->tag()) || (groundOnly && !hit.object->compareTag("Battle ground"))) return Vec3(0, 0, 0);
-  return hit.point;
+  const PointerFrame pointer = PointerFrame::read();
+  if (!pointer.hasHit || !pointer.hit.object) return Vec3(0, 0, 0);
+  const std::string& tag = pointer.hit.object->tag();
+  if (!CompareTag(tag) || (groundOnly && tag != "Battle ground")) return Vec3(0, 0, 0);
+  return pointer.hit.point;
 }
 
 bool CastleMultiplayer::CompareTag(const std::string& tag) const {
   return tag == "Battle ground" || tag == clientUnit || tag == masterClientUnit;
 }
 
-bool CastleMultiplayer::IsPointerOverUIObject() const {
-  const auto* events = engine::ui::EventSystem::current();
-  return events && !events->raycastAll(engine::Input::mousePosition()).empty();
-}
+bool CastleMultiplayer::IsPointerOverUIObject() const { return anyInterfaceElementAt(engine::Input::mousePosition()); }
 
 }  // namespace game

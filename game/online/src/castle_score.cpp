@@ -120,7 +120,8 @@ void CastleMultiplayer::writeStream(net::StreamWriter& out) {
 }
 
 void CastleMultiplayer::readStream(net::StreamReader& in) {
-  if (ownedHere()) return;
+  // Only the client's copy of the master castle reads; the client castle's stream carries nothing.
+  if (ownedHere() || !isMasterCastle()) return;
   float m = 0;
   float c = 0;
   if (!in.read(m)) return;

@@ -64,6 +64,30 @@ class CastleNetworkTest : public units_test::TwoDevices {
     castle->object().get<net::NetworkIdentity>()->rpc(method, target, std::move(args));
   }
 
+  // The match start on both devices, as the game scene holds it.
+  std::vector<game::InitializeGame*> matchStarts() {
+    std::vector<game::InitializeGame*> starts;
+    for (Device* d : {&master_, &client_}) {
+      on(*d);
+      // Made hidden and then shown, as a scene load does: the view id is there when it is created.
+      engine::Object* o = d->world().create("Match start");
+      o->setShown(false);
+      o->add<net::NetworkIdentity>()->viewId = 1;
+      auto* start = o->add<game::InitializeGame>();
+      start->menuScene = "Start Menu";
+      starts.push_back(start);
+      o->setShown(true);
+    }
+    on(master_);
+    return starts;
+  }
+  std::vector<std::string> labels(Device& d) {
+    on(d);
+    std::vector<std::string> out;
+    for (engine::Object* label : ui(d).killList->children()) out.push_back(online_test::textOf(label));
+    return out;
+  }
+
   EmptyScenes scenes_;
   std::vector<game::GameUI*> uis_;
 };
@@ -157,6 +181,13 @@ TEST_F(CastleNetworkTest, TheClientEstimatesStrengthsFromTwoStreamMessagesAndKee
   EXPECT_FLOAT_EQ(score->lastMasterCastleStrength, 840);
   EXPECT_FLOAT_EQ(score->lastClientCastleStrength, 800);
 
+  // Values in the client castle's stream are nobody's to read.
+  on(master_);
+  net::StreamReader forged({1.0f, 1.0f});
+  master_.castle(false)->readStream(forged);
+  EXPECT_FLOAT_EQ(master_.castle(false)->masterCastleStrengthStart, 0);
+  EXPECT_EQ(forged.valuesRead(), 0u);
+
   // Estimates that run away stay within 0 and the start.
   score->strengthbarSpeedMaster = 1e6f;
   score->strengthbarSpeedClient = -1e6f;
@@ -235,16 +266,7 @@ TEST_F(CastleNetworkTest, StartGameWaitsForBothCastlesAndInitializesEachCastleOn
   client_.world().destroy(client_.ownCastle.get());
   frames(3);
   ASSERT_EQ(master_.world().findAllComponents<CastleMultiplayer>().size(), 1u);
-  std::vector<game::InitializeGame*> starts;
-  for (Device* d : {&master_, &client_}) {
-    on(*d);
-    // Made hidden and then shown, as a scene load does: the view id is there when it is created.
-    engine::Object* o = d->world().create("Match start");
-    o->setShown(false);
-    o->add<net::NetworkIdentity>()->viewId = 1;
-    starts.push_back(o->add<game::InitializeGame>());
-    o->setShown(true);
-  }
+  const std::vector<game::InitializeGame*> starts = matchStarts();
   frames(120);  // two seconds: past the 0.7 s wait
   on(master_);
   EXPECT_FALSE(master_.castle(true)->gameUI) << "no match start with one castle";
@@ -263,6 +285,60 @@ TEST_F(CastleNetworkTest, StartGameWaitsForBothCastlesAndInitializesEachCastleOn
   on(master_);
   EXPECT_FLOAT_EQ(master_.castle(true)->gold, 300) << "paid at 1, 2 and 3 seconds";
   EXPECT_EQ(ui(master_).characterList->children().size(), 1u);
+}
+
+TEST_F(CastleNetworkTest, KillsCountOnTheMasterCastleAndEachPlayerSeesALabelPerEnemyKilled) {
+  initializeAll();
+  game::Unit* clients = deploy(false, {10, 0, 0});
+  game::Unit* masters = deploy(true, {-10, 0, 0});
+  frames(3);
+  on(master_);
+  CastleMultiplayer::LocalCastle = master_.ownCastle;
+  engine::Object* death = master_.world().findTemplate("Death");
+  const size_t effectsBefore = client_.count("Death");
+  // A unit's health tests may find it dead more than once in one frame: one kill, one effect.
+  for (int i = 0; i < 2; ++i) master_.castle(false)->DestroyUnit(&clients->object(), "Soldier", death);
+  master_.castle(true)->DestroyUnit(&masters->object(), "Wizard", death);
+  frames(3);
+  on(master_);
+  EXPECT_EQ(master_.castle(true)->masterKills, 1);
+  EXPECT_EQ(master_.castle(true)->clientKills, 1);
+  EXPECT_EQ(unitsOn(master_), 0u);
+  EXPECT_EQ(unitsOn(client_), 0u);
+  EXPECT_EQ(client_.count("Death"), effectsBefore + 2);
+  EXPECT_EQ(labels(master_), std::vector<std::string>{"ENEMY SOLDIER KILLED"});
+  EXPECT_EQ(labels(client_), std::vector<std::string>{"ENEMY WIZARD KILLED"});
+  on(client_);
+  EXPECT_EQ(client_.castle(true)->masterKills, 0) << "the client's counters stay 0 until the end";
+}
+
+TEST_F(CastleNetworkTest, APlayerWhoLeavesBeforeTheEndSendsTheOtherBackToTheMenu) {
+  matchStarts();
+  frames(60);
+  master_.client.leaveRoom();
+  frames(5);
+  EXPECT_FALSE(client_.client.inRoom());
+  EXPECT_EQ(client_.engine.activeSceneName(), "Start Menu");
+  EXPECT_EQ(master_.engine.activeSceneName(), "Start Menu");
+}
+
+TEST_F(CastleNetworkTest, AfterTheEndLeavingTheRoomKeepsTheResultOnScreen) {
+  matchStarts();
+  frames(60);  // "StartGame" has initialised the castles
+  on(master_);
+  ASSERT_TRUE(master_.castle(false)->gameUI);
+  master_.castle(false)->castleParts[0].strength = 0;
+  frames(5);
+  for (Device* d : {&master_, &client_}) {
+    on(*d);
+    EXPECT_FALSE(d->client.inRoom());
+    EXPECT_TRUE(d->world().findAllComponents<CastleMultiplayer>().empty()) << "the castles went with the room";
+    EXPECT_EQ(d->engine.activeSceneName(), "") << "no scene load";
+    EXPECT_TRUE(ui(*d).battleResultPanel->shownSelf());
+    EXPECT_TRUE(d->world().findComponent<game::InitializeGame>()->BattleEnded());
+  }
+  on(master_);
+  EXPECT_EQ(online_test::textOf(ui(master_).battleResultTitle), "VICTORY");
 }
 
 TEST_F(CastleNetworkTest, LeavingTheRoomLeavesNoLocalCastleSoTheNextLobbyMakesOne) {
