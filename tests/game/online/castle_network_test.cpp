@@ -120,20 +120,20 @@ TEST_F(CastleNetworkTest, TheOwnersTroopButtonsShowPriceDamageAndHealthAndMarkTh
 
 TEST_F(CastleNetworkTest, TheMasterClientSpawnsOnlyWhatTheClientCastlesOwnerAsksForWithAValidTroop) {
   CastleMultiplayer* clientsOwn = client_.castle(false);
-  const int refused = CastleMultiplayer::refusedRemoteCalls;
+  const int refused = refusedCalls();
   for (int troop : {-1, 1})
     send(client_, clientsOwn, "ClientSpawn", net::RpcTarget::MasterClient, {net::toNet(Vec3(10, 0, 0)), troop});
   // The master client's own call through the client's castle is not the client asking.
   send(master_, master_.castle(false), "ClientSpawn", net::RpcTarget::MasterClient, {net::toNet(Vec3(10, 0, 0)), 0});
   frames(3);
   EXPECT_EQ(unitsOn(master_), 0u);
-  EXPECT_EQ(CastleMultiplayer::refusedRemoteCalls, refused + 3);
+  EXPECT_EQ(refusedCalls(), refused + 3);
   // The wire carries no vector that is not finite; the castle refuses one all the same.
   on(master_);
   for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     master_.castle(false)->ClientSpawn(Vec3(10, bad, 0), 0);
   EXPECT_EQ(unitsOn(master_), 0u);
-  EXPECT_EQ(CastleMultiplayer::refusedRemoteCalls, refused + 5);
+  EXPECT_EQ(refusedCalls(), refused + 5);
 
   send(client_, clientsOwn, "ClientSpawn", net::RpcTarget::MasterClient, {net::toNet(Vec3(10, 0, 0)), 0});
   frames(3);
@@ -189,6 +189,7 @@ TEST_F(CastleNetworkTest, TheClientEstimatesStrengthsFromTwoStreamMessagesAndKee
   EXPECT_EQ(forged.valuesRead(), 0u);
 
   // Estimates that run away stay within 0 and the start.
+  on(client_);
   score->strengthbarSpeedMaster = 1e6f;
   score->strengthbarSpeedClient = -1e6f;
   client_.engine.step(units_test::kFrame);
@@ -201,12 +202,12 @@ TEST_F(CastleNetworkTest, TheClientEstimatesStrengthsFromTwoStreamMessagesAndKee
 TEST_F(CastleNetworkTest, ACastlePartFallsOnceOnEachDeviceAndOnlyTheMasterClientMayFellIt) {
   CastleMultiplayer* mastersCopy = master_.castle(false);
   CastleMultiplayer* clientsCopy = client_.castle(false);
-  const int refused = CastleMultiplayer::refusedRemoteCalls;
+  const int refused = refusedCalls();
   const size_t rubbleBefore = master_.count("Rubble");
   send(client_, clientsCopy, "DestroyCastlePart", net::RpcTarget::All, {0});
   frames(3);
   EXPECT_FALSE(clientsCopy->castleParts[0].destroyed);
-  EXPECT_EQ(CastleMultiplayer::refusedRemoteCalls, refused + 2) << "refused on both devices";
+  EXPECT_EQ(refusedCalls(), refused + 2) << "refused on both devices";
 
   send(master_, mastersCopy, "DestroyCastlePart", net::RpcTarget::All, {0});
   send(master_, mastersCopy, "DestroyCastlePart", net::RpcTarget::All, {0});
@@ -219,7 +220,7 @@ TEST_F(CastleNetworkTest, ACastlePartFallsOnceOnEachDeviceAndOnlyTheMasterClient
     EXPECT_EQ(d->count("Rubble"), rubbleBefore + 1) << "one fractured copy";
     EXPECT_TRUE(d->castle(true)->castleParts[0].castlePart) << "the master castle's tower stands";
   }
-  EXPECT_EQ(CastleMultiplayer::refusedRemoteCalls, refused + 4) << "index 3 is no part";
+  EXPECT_EQ(refusedCalls(), refused + 4) << "index 3 is no part";
 }
 
 TEST_F(CastleNetworkTest, BothCastlesFallingInOneFrameEndTheBattleOnceWithOneResultOnEachDevice) {

@@ -2,6 +2,7 @@
 // arrows on both devices, effects that remove themselves over the network, and the spin.
 #include <gtest/gtest.h>
 
+#include "engine/camera/camera.h"
 #include "engine/core/time.h"
 #include "game/online/simple_rotation.h"
 #include "unit_world.h"
@@ -34,7 +35,7 @@ TEST_F(UnitPartsTest, OnlyTheMasterClientMayTellAUnitWhoseItIsOrMakeItSummon) {
   ASSERT_FALSE(copy->local);
   frames(200);  // the summoning is over
   ASSERT_FALSE(spawning(master_, wizard));
-  const int refused = game::CastleMultiplayer::refusedRemoteCalls;
+  const int refused = refusedCalls();
 
   // The client claims the master's wizard and starts a summoning on both devices.
   auto* identity = copy->object().get<engine::net::NetworkIdentity>();
@@ -47,7 +48,7 @@ TEST_F(UnitPartsTest, OnlyTheMasterClientMayTellAUnitWhoseItIsOrMakeItSummon) {
   EXPECT_EQ(copy->object().tag(), "Master unit");
   EXPECT_FALSE(spawning(master_, wizard));
   EXPECT_FALSE(spawning(client_, copy));
-  EXPECT_EQ(game::CastleMultiplayer::refusedRemoteCalls, refused + 4) << "each call refused on each device";
+  EXPECT_EQ(refusedCalls(), refused + 4) << "each call refused on each device";
   EXPECT_EQ(unitsNamed(master_, "Soldier").size(), 2u) << "only the first summoning's skeletons";
 }
 
@@ -121,6 +122,29 @@ TEST_F(UnitPartsTest, BothDevicesShootArrowsPushedByTheArrowForceTheMasterAims) 
       EXPECT_GT(v.y, 0);
     }
   }
+}
+
+TEST_F(UnitPartsTest, TheHealthBarShowsHealthItsCanvasFacesTheWayTheCameraLooksAndTheRingShowsSelection) {
+  engine::registerCameraComponents();
+  on(master_);
+  engine::Object* eye = master_.world().create("Camera");
+  eye->add<engine::Camera>()->isMain = true;
+  eye->setPosition({0, 20, -20});
+  game::Unit* unit = deploy(true, {5, 0, 5});
+  frames(2);
+  unit->health = 25;
+  unit->selected = true;
+  frames(1);
+  EXPECT_FLOAT_EQ(unit->healthBar->fillAmount(), 0.25f);
+  const engine::Object* canvas = unit->object().findChild("Health");
+  const Vec3 looking = glm::normalize(unit->object().position() - eye->position());
+  EXPECT_GT(glm::dot(canvas->forward(), looking), 0.999f);
+  EXPECT_GT(glm::dot(unit->object().forward(), engine::fromEuler({0, -90, 0}) * engine::kWorldForward), 0.999f)
+      << "the unit itself keeps the facing it was deployed with";
+  EXPECT_TRUE(unit->selectedObject->shownSelf());
+  unit->selected = false;
+  frames(1);
+  EXPECT_FALSE(unit->selectedObject->shownSelf());
 }
 
 TEST_F(UnitPartsTest, AnEffectGoesOnBothDevicesWhenTheMasterClientRemovesItAfterItsLifetime) {

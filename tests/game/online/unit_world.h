@@ -4,6 +4,7 @@
 // as the lobby does; the master client deploys units through the castles.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/input.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_components.h"
 #include "engine/net/in_process_network.h"
@@ -105,6 +107,7 @@ inline void makeBowmanTemplate(engine::World& w) {
 struct Device {
   Device(engine::net::InProcessNetwork& network, int id, const std::string& nickname)
       : client(network.device(id)), net(engine, client), physics(engine) {
+    engine.addSystem(&input);
     engine.addSystem(&animation);
     engine::registerAnimComponents();
     engine::registerFxComponents();
@@ -158,8 +161,10 @@ struct Device {
     return n;
   }
 
+  engine::ObjectRef ownCastle;  // the castle this device created
+
   ~Device() {
-    engine::World::setCurrent(&world());
+    engine::Engine::Scope scope(engine);
     world().clearScene();  // colliders leave the physics before it goes
   }
 
@@ -168,13 +173,12 @@ struct Device {
   engine::net::NetWorld net;
   engine::PhysicsSystem physics;
   engine::AnimationSystem animation;
-  engine::ObjectRef ownCastle;
+  engine::InputSystem input;
 };
 
 class TwoDevices : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::CastleMultiplayer::refusedRemoteCalls = 0;
     for (Device* d : {&master_, &client_}) {
       d->client.subscribe([d](const engine::net::NetEvent& e) {
         if (std::holds_alternative<engine::net::events::ConnectedToMaster>(e)) d->client.joinRandomRoom();
@@ -194,20 +198,25 @@ class TwoDevices : public ::testing::Test {
     frames(3);
     ASSERT_TRUE(master_.castle(true) && master_.castle(false) && client_.castle(true) && client_.castle(false));
   }
-  void TearDown() override { game::CastleMultiplayer::LocalCastle = nullptr; }
-
-  // One frame on each device, the master client first. Class-wide values are one per process
-  // here, so each device's own castle is put back before it steps.
+  // Test code that runs one device's code or reads its class-wide values names the device first.
+  void on(Device& d) {
+    current_.reset();
+    current_.emplace(d.engine);
+  }
+  // One frame on each device, the master client first.
   void frames(int n) {
     for (int i = 0; i < n; ++i)
-      for (Device* d : {&master_, &client_}) {
-        game::CastleMultiplayer::LocalCastle = d->ownCastle;
-        d->engine.step(kFrame);
-      }
-    on(master_);
+      for (Device* d : {&master_, &client_}) d->engine.step(kFrame);
   }
-  // Handles resolve in the current world: test code reading one device's objects names it first.
-  static void on(Device& d) { engine::World::setCurrent(&d.world()); }
+  // Remote calls refused so far on either device.
+  int refusedCalls() {
+    int n = 0;
+    for (Device* d : {&master_, &client_}) {
+      on(*d);
+      n += game::CastleMultiplayer::refusedRemoteCalls;
+    }
+    return n;
+  }
   // A unit deployed on the master client for either player, as a deployment or "ClientSpawn" would.
   game::Unit* deploy(bool forMaster, engine::Vec3 at, const std::string& troop = "Soldier") {
     game::CastleMultiplayer* castle = master_.castle(forMaster);
@@ -223,6 +232,7 @@ class TwoDevices : public ::testing::Test {
   engine::net::InProcessNetwork network_;
   Device master_{network_, 0, "M"};
   Device client_{network_, 1, "C"};
+  std::optional<engine::Engine::Scope> current_;  // goes before the devices
 };
 
 }  // namespace units_test
