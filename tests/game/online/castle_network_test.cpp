@@ -342,6 +342,16 @@ TEST_F(CastleNetworkTest, AfterTheEndLeavingTheRoomKeepsTheResultOnScreen) {
   EXPECT_EQ(online_test::textOf(ui(master_).battleResultTitle), "VICTORY");
 }
 
+TEST_F(CastleNetworkTest, AStartGameThatArrivesBeforeTheClientsMatchStartHasStartedStillStartsTheMatch) {
+  matchStarts();
+  // Only the master client runs past the 0.7 s wait; the client's match start has been created
+  // but not started when the call comes, as after a slow scene load.
+  for (int i = 0; i < 60; ++i) master_.engine.step(units_test::kFrame);
+  client_.engine.step(units_test::kFrame);
+  on(client_);
+  for (CastleMultiplayer* c : client_.world().findAllComponents<CastleMultiplayer>()) EXPECT_TRUE(c->gameUI);
+}
+
 TEST_F(CastleNetworkTest, LeavingTheRoomLeavesNoLocalCastleSoTheNextLobbyMakesOne) {
   on(client_);
   CastleMultiplayer::LocalCastle = client_.ownCastle;
