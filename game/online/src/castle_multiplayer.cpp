@@ -15,8 +15,8 @@
 #include "game/core/pointer_frame.h"
 #include "game/core/troop_buttons.h"
 #include "game/online/online_service.h"
+#include "game/online/unit.h"
 #include "ui_text.h"
-#include "unit_fields.h"
 
 namespace game {
 
@@ -151,12 +151,10 @@ void CastleMultiplayer::addTroopButtons() {
   engine::World& w = object().world();
   for (size_t i = 0; i < troops.size(); ++i) {
     Troop& troop = troops[i];
-    const engine::Object* unit = troop.deployableTroops.get();
+    const Unit* unit = troop.deployableTroops ? troop.deployableTroops->getInChildren<Unit>(true) : nullptr;
     const TroopButtonLook look{buttonHighlight, i == 0 && highlightSelectedButton,
-                               troopButtonText(troop.troopCosts,
-                                               engine::formatPlain(unit ? online::unitFloat(*unit, "damage").value_or(0) : 0),
-                                               "Health",
-                                               engine::formatPlain(unit ? online::unitFloat(*unit, "health").value_or(0) : 0))};
+                               troopButtonText(troop.troopCosts, engine::formatPlain(unit ? unit->damage : 0), "Health",
+                                               engine::formatPlain(unit ? unit->health : 0))};
     engine::Object* b = createTroopButton(w, *ui.button, ui.characterList.get(), false, static_cast<int>(i), troop, look);
     if (auto* button = b->getInChildren<engine::ui::Button>(true)) {
       const engine::ObjectRef self(b);
@@ -253,7 +251,7 @@ void CastleMultiplayer::SpawnUnit(Vec3 position, bool masterClient, int selected
   const engine::Quat rotation = object().rotation() * engine::fromEuler(Vec3(0, -90, 0));
   engine::Object* unit = netWorld->instantiate(unitTemplate->name(), position, rotation);
   if (spawnEffect) netWorld->instantiate(spawnEffect->name(), position, engine::identityRotation());
-  if (unit && masterClient) online::markUnitLocal(*unit, true);
+  if (Unit* spawned = unit && masterClient ? unit->get<Unit>() : nullptr) spawned->local = true;
 }
 
 bool CastleMultiplayer::acceptFromClientCastleOwner(std::string_view method) {
