@@ -193,6 +193,7 @@ TEST_F(CastleNetworkTest, TheClientEstimatesStrengthsFromTwoStreamMessagesAndKee
   score->strengthbarSpeedMaster = 1e6f;
   score->strengthbarSpeedClient = -1e6f;
   client_.engine.step(units_test::kFrame);
+  on(client_);
   EXPECT_FLOAT_EQ(score->masterCastleStrength, 0);
   EXPECT_FLOAT_EQ(score->clientCastleStrength, 800);
   EXPECT_EQ(online_test::textOf(shown.leftCastleStrengthText), "800") << "the client's own castle on the left";
