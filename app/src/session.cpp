@@ -83,7 +83,7 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
   auto& client = e.ownService(std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server)));
   client.setServerLabel(server ? options.server : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
-  netClient_ = &client;
+  client_ = &client;
   e.emplaceSystem<engine::net::NetWorld>(e, client);
   e.emplaceSystem<PreferenceFlush>(*preferences_);
 }
@@ -93,6 +93,7 @@ Session::~Session() = default;
 
 engine::InputState& Session::input() { return input_->state(); }
 engine::PreferenceStore& Session::preferences() { return *preferences_; }
+engine::net::NetClient& Session::netClient() { return *client_; }
 
 void Session::addSystem(engine::System* system) { engine_->addSystem(system); }
 

@@ -151,8 +151,7 @@ void CastleMultiplayer::addTroopButtons() {
   engine::World& w = object().world();
   for (size_t i = 0; i < troops.size(); ++i) {
     Troop& troop = troops[i];
-    const engine::Object* templ = troop.deployableTroops.get();
-    const Unit* unit = templ ? templ->getInChildren<Unit>(true) : nullptr;
+    const Unit* unit = troop.deployableTroops ? troop.deployableTroops->getInChildren<Unit>(true) : nullptr;
     const TroopButtonLook look{buttonHighlight, i == 0 && highlightSelectedButton,
                                troopButtonText(troop.troopCosts, engine::formatPlain(unit ? unit->damage : 0), "Health",
                                                engine::formatPlain(unit ? unit->health : 0))};
@@ -252,7 +251,7 @@ void CastleMultiplayer::SpawnUnit(Vec3 position, bool masterClient, int selected
   const engine::Quat rotation = object().rotation() * engine::fromEuler(Vec3(0, -90, 0));
   engine::Object* unit = netWorld->instantiate(unitTemplate->name(), position, rotation);
   if (spawnEffect) netWorld->instantiate(spawnEffect->name(), position, engine::identityRotation());
-  if (Unit* u = unit && masterClient ? unit->get<Unit>() : nullptr) u->local = true;
+  if (Unit* spawned = unit && masterClient ? unit->get<Unit>() : nullptr) spawned->local = true;
 }
 
 bool CastleMultiplayer::acceptFromClientCastleOwner(std::string_view method) {

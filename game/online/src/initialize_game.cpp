@@ -34,15 +34,19 @@ void InitializeGame::describe(engine::Fields<InitializeGame>& f) {
   f.op("LoadMenu", &InitializeGame::LoadMenu);
 }
 
+void InitializeGame::created() {
+  // Subscribed from creation: what arrives right after the scene load comes before the start.
+  client_ = online::clientOf(object());
+  if (client_) subscription_ = client_->subscribe([this](const net::NetEvent& e) { onEvent(e); });
+}
+
 void InitializeGame::start() {
   if (!online::isConnected(object())) {
     engine::Scenes::load(menuScene);
     return;
   }
-  client_ = online::clientOf(object());
   client_->setStreamRate(kStreamRate);
   client_->setSendRate(kSendRate);
-  subscription_ = client_->subscribe([this](const net::NetEvent& e) { onEvent(e); });
   startRoutine(StartUI());
 }
 
@@ -63,7 +67,9 @@ engine::Routine InitializeGame::StartUI() {
 }
 
 void InitializeGame::StartGame() {
-  if (!client_ || !online::acceptCallFrom(object(), client_->masterActor(), "StartGame")) return;
+  // The call may arrive right after the scene load, before this component's start.
+  const net::NetClient* client = online::clientOf(object());
+  if (!client || !online::acceptCallFrom(object(), client->masterActor(), "StartGame")) return;
   if (started_) return;
   started_ = true;
   for (CastleMultiplayer* castle : object().world().findAllComponents<CastleMultiplayer>()) castle->Initialize();
@@ -71,8 +77,9 @@ void InitializeGame::StartGame() {
 }
 
 engine::Routine InitializeGame::ShowStartUI() {
-  const net::PlayerInfo* local = client_ ? client_->localPlayer() : nullptr;
-  const net::PlayerInfo* other = client_ ? client_->nextPlayer() : nullptr;
+  const net::NetClient* client = online::clientOf(object());
+  const net::PlayerInfo* local = client ? client->localPlayer() : nullptr;
+  const net::PlayerInfo* other = client ? client->nextPlayer() : nullptr;
   for (size_t i = 0; i < localPlayerName.size(); ++i) {
     online::setTextUnder(localPlayerName[i].get(), local ? local->nickname : std::string());
     if (i < enemyPlayerName.size()) online::setTextUnder(enemyPlayerName[i].get(), other ? other->nickname : std::string());

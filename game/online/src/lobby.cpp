@@ -18,15 +18,22 @@ void Lobby::describe(engine::Fields<Lobby>& f) {
   f.op("LeaveRoom", &Lobby::LeaveRoom);
 }
 
+void Lobby::created() {
+  // Subscribed from creation: what arrives right after the scene load comes before the start.
+  client_ = online::clientOf(object());
+  if (!client_) return;
+  subscription_ = client_->subscribe([this](const net::NetEvent& e) { onEvent(e); });
+  master = client_->isMasterClient();
+  masterActor_ = client_->masterActor();
+}
+
 void Lobby::start() {
   if (!online::isConnected(object())) {
     engine::Scenes::load(menuScene);
     return;
   }
-  client_ = online::clientOf(object());
   master = client_->isMasterClient();
   masterActor_ = client_->masterActor();
-  subscription_ = client_->subscribe([this](const net::NetEvent& e) { onEvent(e); });
 
   if (!castleTemplate || CastleMultiplayer::LocalCastle) return;
   net::NetWorld* netWorld = online::netOf(object());

@@ -189,6 +189,7 @@ TEST_F(CastleNetworkTest, TheClientEstimatesStrengthsFromTwoStreamMessagesAndKee
   EXPECT_EQ(forged.valuesRead(), 0u);
 
   // Estimates that run away stay within 0 and the start.
+  on(client_);
   score->strengthbarSpeedMaster = 1e6f;
   score->strengthbarSpeedClient = -1e6f;
   client_.engine.step(units_test::kFrame);
@@ -340,6 +341,16 @@ TEST_F(CastleNetworkTest, AfterTheEndLeavingTheRoomKeepsTheResultOnScreen) {
   }
   on(master_);
   EXPECT_EQ(online_test::textOf(ui(master_).battleResultTitle), "VICTORY");
+}
+
+TEST_F(CastleNetworkTest, AStartGameThatArrivesBeforeTheClientsMatchStartHasStartedStillStartsTheMatch) {
+  matchStarts();
+  // Only the master client runs past the 0.7 s wait; the client's match start has been created
+  // but not started when the call comes, as after a slow scene load.
+  for (int i = 0; i < 60; ++i) master_.engine.step(units_test::kFrame);
+  client_.engine.step(units_test::kFrame);
+  on(client_);
+  for (CastleMultiplayer* c : client_.world().findAllComponents<CastleMultiplayer>()) EXPECT_TRUE(c->gameUI);
 }
 
 TEST_F(CastleNetworkTest, LeavingTheRoomLeavesNoLocalCastleSoTheNextLobbyMakesOne) {

@@ -48,7 +48,7 @@ class CastleMultiplayer : public engine::Component, public engine::net::NetworkS
   engine::ObjectRef spawnCircle;
 
   // The castle this device owns; empty once it is removed.
-  static inline engine::ClassWide<engine::ObjectRef> LocalCastle{engine::ObjectRef{}};
+  static inline engine::ClassWide<engine::ObjectRef> LocalCastle{nullptr};
   // Remote calls refused on this device (wrong sender, target or arguments).
   static inline engine::ClassWide<int> refusedRemoteCalls{0};
 

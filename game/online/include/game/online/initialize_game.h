@@ -21,6 +21,7 @@ class InitializeGame : public engine::Component {
   std::vector<engine::ObjectRef> enemyPlayerName;
   bool battleEnded = false;   // set by the castles when the result is shown
 
+  void created() override;
   void start() override;
   void removed() override;
 

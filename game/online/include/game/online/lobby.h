@@ -18,6 +18,7 @@ class Lobby : public engine::Component {
   engine::ObjectRef castleTemplate;
   bool master = false;
 
+  void created() override;
   void start() override;
   void removed() override;
 
