@@ -31,14 +31,15 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
   static const Action actions[] = {{"press", ScriptAction::Kind::Press},     {"release", ScriptAction::Kind::Release},
                                    {"move", ScriptAction::Kind::Move},       {"key", ScriptAction::Kind::Key},
                                    {"touch", ScriptAction::Kind::Touch},     {"tap_world", ScriptAction::Kind::TapWorld},
-                                   {"call", ScriptAction::Kind::Call},       {"frame", ScriptAction::Kind::FrameTime}};
+                                   {"call", ScriptAction::Kind::Call},       {"text", ScriptAction::Kind::Text},
+                                   {"frame", ScriptAction::Kind::FrameTime}};
   int found = 0;
   for (const Action& a : actions)
     if (v.find(a.key)) {
       out.kind = a.kind;
       ++found;
     }
-  if (found != 1) return error = "needs exactly one action: press, release, move, key, touch, tap_world, call or frame", false;
+  if (found != 1) return error = "needs exactly one action: press, release, move, key, touch, tap_world, call, text or frame", false;
   switch (out.kind) {
     case ScriptAction::Kind::Press:
     case ScriptAction::Kind::Release:
@@ -81,6 +82,9 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
       if (const auto* a = v.find("args"); a && !a->isArray()) return error = "\"args\" must be an array", false;
       break;
     }
+    case ScriptAction::Kind::Text:
+      if (!v.find("text")->isString()) return error = "\"text\" needs the typed text as a string", false;
+      break;
     case ScriptAction::Kind::FrameTime: {
       const auto* f = v.find("frame");
       // Below a tenth of a millisecond the run's time would hardly move on.

@@ -89,12 +89,13 @@ Options for every mode:
   --dump-at S1,S2,...     dump at these elapsed seconds
   --dump-every S          dump every S seconds
   --print-prefs           print every stored preference as one JSON object at exit
+  --realtime              pace the frames to the wall clock (headless), so that network rates hold
+  --server HOST:PORT      the room server for online battles (default: one on this machine)
   --assets DIR            asset folder (default: found beside the executable)
 Window options:
   --fullscreen            start fullscreen
   --touch                 show the on-screen touch controls
   --record FILE           write what the player did as an input script
-  --server HOST:PORT      the room server for online battles (default: one on this machine)
   --help                  this text
 )";
 }
@@ -224,6 +225,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
       o.recordFile = v;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--realtime") {
+      o.realtime = true;
     } else if (a == "--touch") {
       o.touchControls = true;
     } else if (a == "--server") {

@@ -88,6 +88,8 @@ Session::Session(const Options& options, bool headless) : options_(options) {
     engine::log::error("no template can be created over the network: " + why);
   auto& client = e.ownService(std::make_unique<engine::net::NetClient>(
       engine::net::serverConnection(server, engine::net::kDefaultServerPort, std::move(networkedTemplates))));
+  client.setServerLabel(server ? options.server : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
+  client_ = &client;
   e.emplaceSystem<engine::net::NetWorld>(e, client);
   e.emplaceSystem<PreferenceFlush>(*preferences_);
 }
@@ -97,6 +99,7 @@ Session::~Session() = default;
 
 engine::InputState& Session::input() { return input_->state(); }
 engine::PreferenceStore& Session::preferences() { return *preferences_; }
+engine::net::NetClient& Session::netClient() { return *client_; }
 
 void Session::addSystem(engine::System* system) { engine_->addSystem(system); }
 

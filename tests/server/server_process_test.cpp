@@ -55,7 +55,7 @@ class NetServerProcessTest : public ::testing::Test {
   }
 
   static constexpr uint32_t kTimeoutMs = 1000;
-  ServerProcess server_{{"--port", "0", "--peer-timeout-ms", "1000", "--stats-interval", "0"}};
+  ServerProcess server_{{"--port", "0", "--peer-timeout-ms", "1000", "--stats-interval", "0", "--assets", testAssets()}};
   uint16_t port_ = 0;
   std::vector<std::unique_ptr<TestDevice>> devices_;
 };
@@ -328,7 +328,8 @@ TEST(NetServerCommandLine, AnAddressInUseIsAnError) {
 class NetServerLimitsTest : public ::testing::Test {
  protected:
   void start(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--port", "0", "--peer-timeout-ms", "10000", "--stats-interval", "0"};
+    std::vector<std::string> args{"--port", "0", "--peer-timeout-ms", "10000", "--stats-interval", "0",
+                                  "--assets", testAssets()};
     args.insert(args.end(), extra.begin(), extra.end());
     server_ = std::make_unique<ServerProcess>(args);
     port_ = server_->waitUntilListening().value_or(0);
@@ -446,14 +447,15 @@ TEST_F(NetServerLimitsTest, AReaderThatStaysBehindIsClosedWithTheReasonAndTheRoo
 }
 
 TEST(NetServerCommandLine, TheServerCreatesOnlyWhatTheGamesScenesDeclareNetworked) {
-  // The game's own assets are the default.
-  ServerProcess game({"--port", "0", "--assets", std::string(BM_SOURCE_DIR) + "/assets"});
+  // The game's own assets are the default, and their scenes declare what the battle creates.
+  ServerProcess game({"--port", "0"});
   ASSERT_TRUE(game.waitUntilListening()) << game.log();
+  EXPECT_EQ(game.log().find(" 0 networked templates"), std::string::npos) << game.log();
   ServerProcess missing({"--port", "0", "--assets", "/nonexistent-assets"});
   EXPECT_EQ(missing.waitForExit(), 1);
   EXPECT_NE(missing.log().find("cannot read the game's scenes"), std::string::npos) << missing.log();
 
-  ServerProcess tests({"--port", "0"});
+  ServerProcess tests({"--port", "0", "--assets", testAssets()});
   const std::optional<uint16_t> port = tests.waitUntilListening();
   ASSERT_TRUE(port) << tests.log();
   RawEnetPeer peer(*port);

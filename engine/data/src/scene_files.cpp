@@ -192,6 +192,12 @@ void Builder::applyComponents(Object* o, const Value& list, const std::string& p
         target = c.get();
         break;
       }
+    if (const Value* r = entry.find("removed"); r && r->isBool() && r->asBool()) {
+      // A variant drops a component of its base.
+      if (target) o->removeComponent(target);
+      else problem_.add(path, "no component " + type->name + " to remove");
+      continue;
+    }
     if (!target) {
       std::unique_ptr<Component> made = registry().make(*type);
       if (const Value* e = entry.find("enabled"); e && e->isBool()) made->setEnabled(e->asBool());
@@ -243,7 +249,7 @@ void Builder::decodeAll() {
     ctx.resolveObject = [this](const Value& v, std::string& error) { return resolve(v, error); };
     for (size_t i = 0; i < p.json->keys().size(); ++i) {
       const std::string& key = p.json->keys()[i];
-      if (key == "type" || key == "enabled") continue;
+      if (key == "type" || key == "enabled" || key == "removed") continue;
       const FieldDesc* f = type->field(key);
       if (!f) continue;  // reported by the check
       if (!f->decode(type->self(p.component), p.json->member(i), ctx))
@@ -330,8 +336,8 @@ void checkObject(const Value& v, const std::string& path, const CheckScope& scop
         for (size_t i = 0; i < entry.keys().size(); ++i) {
           const std::string& key = entry.keys()[i];
           if (key == "type") continue;
-          if (key == "enabled") {
-            if (!entry.member(i).isBool()) problem.add(path, "component " + type->name + ": 'enabled' must be true or false");
+          if (key == "enabled" || key == "removed") {
+            if (!entry.member(i).isBool()) problem.add(path, "component " + type->name + ": '" + key + "' must be true or false");
             continue;
           }
           const FieldDesc* f = type->field(key);

@@ -122,6 +122,24 @@ TEST_F(SceneFilesTest, ErrorsNameTheFileTheObjectAndTheFieldAndKeepTheRunningSce
   EXPECT_EQ(engine_.activeSceneName(), "good");
 }
 
+TEST_F(SceneFilesTest, AVariantDropsAComponentOfItsBaseAndNamesOneThatIsNotThere) {
+  write("templates/Tower.json", R"({"name": "Tower", "components": [{"type": "Castle", "lives": 50}]})");
+  write("templates/Ruin.json", R"({"template": "Tower", "name": "Ruin", "components": [{"type": "Castle", "removed": true}]})");
+  write("templates/Odd.json", R"({"name": "Odd", "components": [{"type": "Castle", "removed": true}]})");
+  write("templates/Bad.json", R"({"template": "Tower", "name": "Bad", "components": [{"type": "Castle", "removed": "yes"}]})");
+  const Object* ruin = engine_.world().findTemplate("Ruin");
+  ASSERT_TRUE(ruin) << allLogged();
+  EXPECT_EQ(ruin->get<Castle>(), nullptr);
+  EXPECT_NE(engine_.world().findTemplate("Tower")->get<Castle>(), nullptr) << "the base keeps it";
+  Object* copy = engine_.world().instantiate("Ruin", Vec3{}, identityRotation());
+  EXPECT_EQ(copy->get<Castle>(), nullptr);
+  EXPECT_EQ(Castle::createdCount, 0);
+  engine_.world().findTemplate("Odd");
+  EXPECT_NE(allLogged().find("object 'Odd': no component Castle to remove"), std::string::npos) << allLogged();
+  EXPECT_EQ(engine_.world().findTemplate("Bad"), nullptr);
+  EXPECT_NE(allLogged().find("component Castle: 'removed' must be true or false"), std::string::npos) << allLogged();
+}
+
 TEST_F(SceneFilesTest, ABindingNamesAnOperationThatExistsWithArgumentsThatFit) {
   write("scenes/good.json", R"({"objects": [{"name": "Keep"}]})");
   ASSERT_TRUE(engine_.loadSceneNow("good"));

@@ -6,7 +6,8 @@
 //   "components": [{"type": "Camera", "<field>": value, ...}], "children": [objects]}.
 // {"template": "Knight", ...} makes the object a copy of that template; its "components" entries then
 // change the copy's components of the same type (the n-th entry of a type the n-th component of that
-// type) or add new ones, and children with "override": true change the copy's child of that name.
+// type) or add new ones, an entry with "removed": true drops that component, and children with
+// "override": true change the copy's child of that name.
 // A template file whose root names a "template" is a variant of that template.
 // References to objects are paths of names: from the scene's roots ("Canvas/Start panel") in a scene,
 // from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
