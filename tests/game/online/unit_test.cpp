@@ -110,26 +110,33 @@ TEST_F(UnitTest, ClientCopiesInTheirFirstSecondSteerButNeverDamageUnitsOrCastleP
   for (Device* d : {&master_, &client_}) EXPECT_FALSE(d->castle(false)->castleParts[0].destroyed);
 }
 
-TEST_F(UnitTest, HealthTestsKillAUnitOnceHoweverFarBelowZeroItIs) {
+TEST_F(UnitTest, HealthTestsKillAUnitOnceHoweverFarBelowZeroItIsAndCountTheKillForTheOtherPlayer) {
   struct Case {
     float health;
+    bool mastersUnit;
     bool dies;
   };
-  for (const Case& c : {Case{0.01f, false}, Case{0, true}, Case{-150, true}, Case{-350, true}}) {
-    SCOPED_TRACE(c.health);
-    game::Unit* unit = deploy(false, {10, 0, 10});
+  for (const Case& c : {Case{0.01f, false, false}, Case{0, false, true}, Case{-150, false, true}, Case{-350, false, true},
+                        Case{-150, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.health << (c.mastersUnit ? " master's" : " client's"));
+    game::Unit* unit = deploy(c.mastersUnit, {10, 0, 10});
     frames(3);
+    on(master_);
     const engine::ObjectRef onMaster = &unit->object();
     const engine::net::NetworkId id = unit->object().get<engine::net::NetworkIdentity>()->networkId();
     ASSERT_TRUE(client_.net.find(id));
     game::CastleMultiplayer* score = master_.castle(true);
-    const int kills = score->masterKills;
+    const int masterKills = score->masterKills;
+    const int clientKills = score->clientKills;
     const size_t effects = master_.count("Death");
     unit->health = c.health;
     frames(3);
+    on(master_);
     EXPECT_EQ(!onMaster, c.dies);
     EXPECT_EQ(client_.net.find(id) == nullptr, c.dies) << "the client's copy goes with the networked removal";
-    EXPECT_EQ(score->masterKills, kills + (c.dies ? 1 : 0));
+    // A client's unit is the master's kill, a master's unit the client's.
+    EXPECT_EQ(score->masterKills, masterKills + (c.dies && !c.mastersUnit ? 1 : 0));
+    EXPECT_EQ(score->clientKills, clientKills + (c.dies && c.mastersUnit ? 1 : 0));
     EXPECT_EQ(master_.count("Death"), effects + (c.dies ? 1 : 0));
     EXPECT_EQ(client_.count("Death"), effects + (c.dies ? 1 : 0));
     if (!c.dies) master_.net.destroy(*onMaster);
