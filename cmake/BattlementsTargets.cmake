@@ -3,6 +3,10 @@ add_library(bm_options INTERFACE)
 target_compile_options(bm_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
   $<$<BOOL:${BM_WARNINGS_AS_ERRORS}>:-Werror>)
+# Battles, replays and online peers must come out the same on every processor. GCC fuses a*b+c into
+# one fused multiply-add wherever the target has it (always on arm64, never on baseline x86-64),
+# which rounds once instead of twice: keep every multiply and add separately rounded.
+target_compile_options(bm_options INTERFACE -ffp-contract=off)
 target_compile_definitions(bm_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 if(BM_SANITIZE)
   target_compile_options(bm_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -46,10 +50,18 @@ function(bm_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE bm_options ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE BM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BM_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests that start the game or the server run them through the emulator of a cross build.
+  string(JOIN " " launcher ${CMAKE_CROSSCOMPILING_EMULATOR})
+  target_compile_definitions(${name} PRIVATE BM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" BM_BINARY_DIR="${PROJECT_BINARY_DIR}"
+                                             BM_LAUNCHER="${launcher}")
   include(GoogleTest)
   # scripts/test sets SDL_AUDIODRIVER=dummy and SDL_VIDEODRIVER=offscreen for every test.
-  set(props TIMEOUT 300)
+  # Under a cross build's emulator every test runs many times slower, the rendering ones most.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(props TIMEOUT 1800)
+  else()
+    set(props TIMEOUT 300)
+  endif()
   if(T_LABELS)
     # Several labels are one property value: keep their separators through the call.
     string(REPLACE ";" "\\;" labels "${T_LABELS}")

@@ -32,7 +32,7 @@ int runScreenshot(const Options& options) {
     std::cerr << "battlements: " << error << "\n";
     return 2;
   }
-  const auto context = engine::OffscreenContext::create(engine::GlFlavor::Core33, error);
+  const auto context = engine::OffscreenContext::create(engine::buildGlFlavor(), error);
   if (!context) {
     std::cerr << "battlements: cannot render off-screen: " << error << "\n";
     return 1;

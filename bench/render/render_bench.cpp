@@ -62,7 +62,7 @@ void buildBattlefield(World& world) {
 OffscreenContext& context() {
   static std::unique_ptr<OffscreenContext> c = [] {
     std::string error;
-    auto made = OffscreenContext::create(GlFlavor::Core33, error);
+    auto made = OffscreenContext::create(buildGlFlavor(), error);
     if (!made) {
       std::cerr << "no off-screen GL context: " << error << "\n";
       std::exit(1);

@@ -22,7 +22,7 @@ struct Result {
 };
 
 Result run(const std::string& args) {
-  const std::string cmd = std::string(BM_BINARY_DIR) + "/app/battlements " + args + " 2>&1";
+  const std::string cmd = std::string(BM_LAUNCHER " ") + BM_BINARY_DIR + "/app/battlements " + args + " 2>&1";
   Result r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;

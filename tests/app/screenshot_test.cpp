@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int run(const std::string& args, std::string& out) {
-  const std::string cmd = std::string(BM_BINARY_DIR) + "/app/battlements " + args + " 2>&1";
+  const std::string cmd = std::string(BM_LAUNCHER " ") + BM_BINARY_DIR + "/app/battlements " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   std::array<char, 4096> buf{};

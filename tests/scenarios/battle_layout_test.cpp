@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "battle_harness.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_layout.h"
+#include "engine/ui/text.h"
 #include "game/controls/mobile.h"
 
 namespace {
@@ -89,5 +91,63 @@ TEST_P(BattleLayout, NoInteractiveElementsOverlapAtAnySize) {
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTouch, BattleLayout, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &p) { return p.param ? "Touch" : "Mouse"; });
+
+}  // namespace
+
+namespace {
+
+// Every rectangle of a text under `root`, shown or not.
+void textRects(engine::Object& root, const std::string& path, std::vector<std::pair<std::string, engine::ui::Rect>>& out) {
+  for (engine::Object* child : root.children()) {
+    const std::string here = path + "/" + child->name();
+    if (child->get<engine::ui::Text>() && child->shown())
+      out.emplace_back(here, child->get<engine::ui::RectLayout>()->screenRect());
+    textRects(*child, here, out);
+  }
+}
+
+bool inside(const engine::ui::Rect& inner, const engine::ui::Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+TEST(SettingsLayout, EveryCaptionAndValueFitsTheWindowAndTheOpenTabIsMarked) {
+  scenario::Battle battle(std::string("1"));
+  ASSERT_TRUE(battle.loaded());
+  battle.stopWaves();
+  battle.step();
+  engine::Object* settings = battle.world().findByName("Settings");
+  ASSERT_NE(settings, nullptr);
+  auto call = [&](const std::string& op) {
+    std::string error;
+    EXPECT_TRUE(engine::invokeOperation(*settings, "Settings", op, {}, error)) << error;
+  };
+  call("openSettingsMenu");
+  const std::vector<std::pair<std::string, std::string>> tabs = {{"GeneralPanelActive", "General tab"},
+                                                                 {"MusicPanelActive", "Music tab"},
+                                                                 {"LightningPanelActive", "Lighting tab"},
+                                                                 {"CameraPanelActive", "Camera tab"}};
+  for (const Size size : kSizes) {
+    battle.engine().setScreenSize(size.width, size.height);
+    for (const auto& [op, open] : tabs) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + open);
+      call(op);
+      battle.step();
+      engine::Object* window = battle.world().findByName("Window");
+      ASSERT_NE(window, nullptr);
+      const engine::ui::Rect frame = window->get<engine::ui::RectLayout>()->screenRect();
+      std::vector<std::pair<std::string, engine::ui::Rect>> texts;
+      textRects(*window, "Window", texts);
+      EXPECT_GT(texts.size(), 6u);
+      for (const auto& [name, r] : texts) EXPECT_TRUE(inside(r, frame)) << name << " runs out of the window";
+
+      const engine::Color marked = battle.world().findByName(open)->get<engine::ui::Image>()->color;
+      for (const auto& [otherOp, other] : tabs) {
+        if (other == open) continue;
+        EXPECT_NE(battle.world().findByName(other)->get<engine::ui::Image>()->color, marked) << other;
+      }
+    }
+  }
+}
 
 }  // namespace

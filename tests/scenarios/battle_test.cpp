@@ -226,7 +226,7 @@ TEST(BattleScene, DeployButtonsStateTheirTroopAndTurnGreyWhenTheGoldFallsShort) 
   engine::Object* swordsman = army.troops[0].button.get();
   ASSERT_NE(swordsman, nullptr);
   ASSERT_NE(army.troops[7].button.get(), nullptr);
-  EXPECT_EQ(swordsman->findChild("Label")->get<engine::ui::Text>()->text, "Price: 100\n Damage: 12\n Lives: 120");
+  EXPECT_EQ(swordsman->getInChildren<engine::ui::Text>(true)->text, "Price: 100\n Damage: 12\n Lives: 120");
   auto tint = [&](int troop) {
     return army.troops[static_cast<size_t>(troop)].button->get<engine::ui::Image>()->color;
   };

@@ -29,7 +29,10 @@ class ServerProcess {
     char pattern[] = "/tmp/bm-server-log-XXXXXX";
     const int fd = mkstemp(pattern);
     logPath_ = pattern;
-    std::vector<std::string> argv{serverBinary()};
+    std::vector<std::string> argv;
+    std::istringstream launcher(BM_LAUNCHER);  // the emulator of a cross build, else empty
+    for (std::string word; launcher >> word;) argv.push_back(word);
+    argv.push_back(serverBinary());
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());

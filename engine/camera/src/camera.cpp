@@ -74,7 +74,7 @@ Ray Camera::screenPointToRay(Vec2 p) const {
     const Vec3 local(nx * orthographicSize * aspect(), ny * orthographicSize, nearClip);
     return {o.position() + rot * local, glm::normalize(rot * kWorldForward)};
   }
-  const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
   const Vec3 dir = glm::normalize(rot * Vec3(nx * t * aspect(), ny * t, 1));
   const float cosine = glm::dot(dir, rot * kWorldForward);
   return {o.position() + dir * (nearClip / cosine), dir};
@@ -89,7 +89,7 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     nx = local.x / (orthographicSize * aspect());
     ny = local.y / orthographicSize;
   } else {
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
     const float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
     nx = local.x / (z * t * aspect());
     ny = local.y / (z * t);
@@ -105,7 +105,7 @@ Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
   if (orthographic) {
     local = {nx * orthographicSize * aspect(), ny * orthographicSize, s.z};
   } else {
-    const float t = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
     local = {nx * t * aspect() * s.z, ny * t * s.z, s.z};
   }
   return object().position() + object().rotation() * local;

@@ -31,12 +31,12 @@ Vec3 toEuler(const Quat& qIn) {
   const float sx = -m[2][1];
   float x, y, z;
   if (std::fabs(sx) < 0.9999f) {
-    x = std::asin(sx);
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    x = portableAsin(sx);
+    y = portableAtan2(m[2][0], m[2][2]);
+    z = portableAtan2(m[0][1], m[1][1]);
   } else {
     x = sx > 0 ? 1.5707963f : -1.5707963f;
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = portableAtan2(-m[0][2], m[0][0]);
     z = 0;
   }
   return {wrapDegrees(x * kRadToDeg), wrapDegrees(y * kRadToDeg), wrapDegrees(z * kRadToDeg)};

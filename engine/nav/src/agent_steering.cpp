@@ -155,11 +155,12 @@ void turnTowards(AgentState& s, Object& object, float angularSpeed, float dt) {
   float current = s.yaw;
   if (turnedByGame) {
     const Vec3 forward = object.forward();
-    current = glm::length(Vec2(forward.x, forward.z)) > 1e-4f ? glm::degrees(std::atan2(forward.x, forward.z)) : 0.0f;
+    current =
+        glm::length(Vec2(forward.x, forward.z)) > 1e-4f ? glm::degrees(portableAtan2(forward.x, forward.z)) : 0.0f;
   }
   const float most = angularSpeed * dt;
   s.yaw = current +
-          std::clamp(std::remainder(glm::degrees(std::atan2(velocity.x, velocity.y)) - current, 360.0f), -most, most);
+          std::clamp(std::remainder(glm::degrees(portableAtan2(velocity.x, velocity.y)) - current, 360.0f), -most, most);
   const float radians = glm::radians(s.yaw);
   s.facing = Vec2(std::sin(radians), std::cos(radians));
   object.setRotation(angleAxis(s.yaw, kWorldUp));

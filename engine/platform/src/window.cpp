@@ -49,7 +49,8 @@ struct Window::Parts {
 Window::Window() : parts_(std::make_unique<Parts>()) {}
 
 std::string Window::whyNoDisplay() {
-#if defined(__linux__)
+// Android is Linux too, but its window comes from the activity, never from a display server.
+#if defined(__linux__) && !defined(__ANDROID__)
   if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
   return "there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 #else
@@ -65,7 +66,12 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return error = std::string("cannot open a window: ") + SDL_GetError(), nullptr;
   std::unique_ptr<Window> w(new Window());
-  requestContext(false);
+#ifdef BM_GLES
+  constexpr bool esOnly = true;
+#else
+  constexpr bool esOnly = false;
+#endif
+  requestContext(esOnly);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -79,7 +85,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     return nullptr;
   }
   w->parts_->context = SDL_GL_CreateContext(w->parts_->window);
-  if (!w->parts_->context) {
+  if (!w->parts_->context && !esOnly) {
     requestContext(true);
     w->parts_->context = SDL_GL_CreateContext(w->parts_->window);
   }

@@ -85,6 +85,14 @@ std::unique_ptr<OffscreenContext> createSdl(GlFlavor flavor, std::string& error)
 
 }  // namespace
 
+GlFlavor buildGlFlavor() {
+#ifdef BM_GLES
+  return GlFlavor::Es30;
+#else
+  return GlFlavor::Core33;
+#endif
+}
+
 std::unique_ptr<OffscreenContext> OffscreenContext::create(GlFlavor flavor, std::string& error) {
   std::string eglError;
   if (auto egl = createEgl(flavor, eglError)) return egl;

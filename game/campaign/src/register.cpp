@@ -7,6 +7,7 @@
 #include "game/campaign/character.h"
 #include "game/campaign/character_manager.h"
 #include "game/campaign/delete_particles.h"
+#include "game/campaign/empty_list_note.h"
 #include "game/campaign/enemy_spawner.h"
 #include "game/campaign/environment_groups.h"
 #include "game/campaign/fade_out.h"
@@ -15,6 +16,7 @@
 #include "game/campaign/mission_hud.h"
 #include "game/campaign/scrolling_uvs.h"
 #include "game/campaign/shop.h"
+#include "game/campaign/shop_looks.h"
 #include "game/campaign/team_colours.h"
 #include "game/campaign/walk_area.h"
 
@@ -34,10 +36,12 @@ void registerCampaignComponents() {
   r.add<DeleteParticles>("DeleteParticles");
   r.add<FadeOut>("FadeOut");
   r.add<EnemySpawner>("EnemySpawner");
+  r.add<EmptyListNote>("EmptyListNote");
   r.add<EnvManager>("EnvManager");
   r.add<WaveManager>("WaveManager");
   r.add<ScrollingUVs>("ScrollingUVs");
   r.add<Shop>("Shop");
+  r.add<ShopLooks>("ShopLooks");
   r.add<TeamColours>("TeamColours");
   r.add<FaceCamera>("FaceCamera");
 }

@@ -7,6 +7,7 @@
 #include "game/controls/camera_border_restrict.h"
 #include "game/controls/camrotate.h"
 #include "game/controls/drag_ui.h"
+#include "game/controls/fit_view_width.h"
 #include "game/controls/fix_button_position_on_all_resolutions.h"
 #include "game/controls/joystick_correction.h"
 #include "game/controls/mobile.h"
@@ -16,6 +17,7 @@ namespace game {
 void registerControlComponents() {
   auto& r = engine::registry();
   r.add<CamController>("CamController");
+  r.add<FitViewWidth>("FitViewWidth");
   r.add<Mobile>("Mobile");
   r.add<CameraBorderRestrict>("CameraBorderRestrict");
   r.add<CameraBehaviors>("CameraBehaviors");

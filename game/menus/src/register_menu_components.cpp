@@ -19,9 +19,11 @@
 #include "game/menus/page_sequence.h"
 #include "game/menus/quit_menu.h"
 #include "game/menus/settings.h"
+#include "game/menus/slider_value_label.h"
 #include "game/menus/splash_screen.h"
 #include "game/menus/splash_spinner.h"
 #include "game/menus/stone.h"
+#include "game/menus/tab_marks.h"
 #include "game/menus/time_stop.h"
 
 namespace game {
@@ -50,6 +52,8 @@ void registerMenuComponents() {
   r.add<musicPlayerAlwaysAlive>("musicPlayerAlwaysAlive");
   r.add<musicPlayer>("musicPlayer");
   r.add<Settings>("Settings");
+  r.add<SliderValueLabel>("SliderValueLabel");
+  r.add<TabMarks>("TabMarks");
 }
 
 }  // namespace game

@@ -29,7 +29,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     static std::unique_ptr<OffscreenContext> context;
     static std::string contextError;
-    if (!context && contextError.empty()) context = OffscreenContext::create(GlFlavor::Core33, contextError);
+    if (!context && contextError.empty()) context = OffscreenContext::create(buildGlFlavor(), contextError);
     ASSERT_TRUE(context) << contextError;
     registerCameraComponents();
     registerRenderComponents();

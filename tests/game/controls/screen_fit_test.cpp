@@ -1,4 +1,5 @@
 #include "controls_world.h"
+#include "game/controls/fit_view_width.h"
 #include "game/controls/fix_button_position_on_all_resolutions.h"
 
 namespace {
@@ -91,6 +92,27 @@ TEST_F(WideScreen, AnInterfaceButtonMovesByItsAnchoredPosition) {
   steps(2);
   EXPECT_NEAR(rect->anchoredPosition.x, -300.366f, 1e-3);
   EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The width seen at a vertical field of view and an aspect, as tan of the half angle.
+float halfWidth(float fov, float aspect) { return std::tan(fov * 0.5f / 57.29578f) * aspect; }
+
+TEST(FitViewWidth, NarrowScreensWidenTheViewSoTheFieldsWidthStaysAndWideOnesKeepIt) {
+  const float reference = 16.0f / 9.0f;
+  for (const float aspect : {4.0f / 3.0f, 1.5f, 1.6f}) {
+    const float fov = game::FitViewWidth::fittedFieldOfView(50, aspect, reference);
+    EXPECT_GT(fov, 50) << aspect;
+    EXPECT_NEAR(halfWidth(fov, aspect), halfWidth(50, reference), 1e-4f) << aspect;
+  }
+  for (const float aspect : {reference, 2.0f, 21.0f / 9.0f}) EXPECT_EQ(game::FitViewWidth::fittedFieldOfView(50, aspect, reference), 50);
+  // A degenerate screen changes nothing or stays below a straight-angle view.
+  EXPECT_EQ(game::FitViewWidth::fittedFieldOfView(50, 0, reference), 50);
+  EXPECT_EQ(game::FitViewWidth::fittedFieldOfView(50, std::numeric_limits<float>::quiet_NaN(), reference), 50);
+  EXPECT_LE(game::FitViewWidth::fittedFieldOfView(50, 0.01f, reference), 150);
 }
 
 }  // namespace

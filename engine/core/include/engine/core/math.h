@@ -1,6 +1,7 @@
 #pragma once
 // Math types for the whole engine and game. World space is y-up and left-handed:
 // +x is right, +z is forward. Angles in the data and the API are degrees.
+#include <cmath>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -40,6 +41,16 @@ Quat angleAxis(float degrees, const Vec3& axis);
 // Rotation whose forward is `forward` and whose up leans towards `up`. A zero forward gives
 // identity; a forward parallel to `up` turns -90 degrees about x first so that it is still defined.
 Quat lookRotation(const Vec3& forward, const Vec3& up = kWorldUp);
+
+// Trigonometry for anything that decides the game's state. glibc's float tan, atan2, asin and acos
+// round their last bit differently on x86-64 and arm64, while its double versions agree: these round
+// the double result, so that battles, replays and online peers match across processors.
+inline float portableTan(float radians) { return static_cast<float>(std::tan(static_cast<double>(radians))); }
+inline float portableAtan2(float y, float x) {
+  return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+inline float portableAsin(float v) { return static_cast<float>(std::asin(static_cast<double>(v))); }
+inline float portableAcos(float v) { return static_cast<float>(std::acos(static_cast<double>(v))); }
 
 float distance(const Vec3& a, const Vec3& b);
 // sign with sign(0) = +1.

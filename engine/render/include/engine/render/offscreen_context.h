@@ -9,6 +9,9 @@ namespace engine {
 
 enum class GlFlavor { Core33, Es30 };
 
+// The GL this build draws with: OpenGL ES 3.0 in a GLES build (as on phones), else 3.3 core.
+GlFlavor buildGlFlavor();
+
 class OffscreenContext {
  public:
   // Null with `error` set when neither way gives a context.
