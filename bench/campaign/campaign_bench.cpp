@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/binding.h"
 #include "engine/core/engine.h"
@@ -161,6 +164,61 @@ void BM_LoadScene1(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The usual console lines, then one table that sets each step beside its plain-scan reference.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      const std::string name = r.benchmark_name();
+      const double ms = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kSecond ? 1000.0 : 1.0);
+      const auto counter = [&](const char* c) { return r.counters.count(c) ? r.counters.at(c).value : 0.0; };
+      if (const size_t slash = name.find('/'); name.rfind("BM_CampaignStep", 0) == 0 && slash != std::string::npos) {
+        Step& row = steps_[std::stol(name.substr(slash + 1))];
+        (name.rfind("BM_CampaignStepPlainScans", 0) == 0 ? row.plainMs : row.ms) = ms;
+        if (name.rfind("BM_CampaignStepPlainScans", 0) != 0) {
+          row.allocations = counter("allocs_per_step");
+          row.objects = counter("objects");
+        }
+      } else if (name.rfind("BM_Level26TenMinutes", 0) == 0) {
+        battleSeconds_ = ms / 1000;
+        battleRate_ = counter("game_s_per_wall_s");
+      } else if (name.rfind("BM_StartToMenu", 0) == 0) {
+        menuMs_ = ms;
+      } else if (name.rfind("BM_LoadScene1", 0) == 0) {
+        sceneMs_ = ms;
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n| units | step | step with plain scans | faster | allocations per step | objects |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    for (const auto& [units, row] : steps_)
+      std::printf("| %ld | %.2f ms | %.2f ms | %.1fx | %.0f | %.0f |\n", units, row.ms, row.plainMs,
+                  row.ms > 0 ? row.plainMs / row.ms : 0.0, row.allocations, row.objects);
+    if (battleSeconds_ > 0)
+      std::printf("\nlevel 26, 10 minutes of game time: %.1f s wall (%.0fx real time)\n", battleSeconds_, battleRate_);
+    if (menuMs_ > 0) std::printf("start-up to the first frame of \"menu\": %.0f ms\n", menuMs_);
+    if (sceneMs_ > 0) std::printf("load of \"scene1\": %.0f ms\n", sceneMs_);
+  }
+
+ private:
+  struct Step {
+    double ms = 0, plainMs = 0, allocations = 0, objects = 0;
+  };
+  std::map<long, Step> steps_;
+  double battleSeconds_ = 0, battleRate_ = 0, menuMs_ = 0, sceneMs_ = 0;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
