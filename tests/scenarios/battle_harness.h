@@ -24,6 +24,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_layout.h"
 #include "engine/ui/ui_system.h"
 #include "game/campaign/castle.h"
 #include "game/campaign/character.h"
@@ -105,6 +106,18 @@ class Battle {
     step();
     input_.state().queueMouseButton(0, false);
     step();
+  }
+  // Moves the pointer without a press and runs a frame.
+  void pointTo(engine::Vec2 screen) {
+    input_.state().queuePointer(screen);
+    step();
+  }
+  // The screen centre of an interface object, by its path.
+  engine::Vec2 centreOf(const std::string& path) {
+    engine::Object* o = world().findByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    const auto* rect = o ? o->get<engine::ui::RectLayout>() : nullptr;
+    return rect ? rect->screenRect().center() : engine::Vec2(-1, -1);
   }
   // Chooses a troop as its deploy button does and taps the battlefield. Only troop types the
   // player has (those with a button) can be chosen; the unit shop decides which those are.

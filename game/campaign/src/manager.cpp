@@ -219,7 +219,11 @@ void Manager::showMinimapWhenFree() {
   Minimap->setShown(showMinimap && free);
 }
 
+bool Manager::battleStarted() const { return fading || (StartMenu && !StartMenu->shownSelf()); }
+
+// The start button stays pressable while the panel fades; the battle starts once.
 void Manager::startGame() {
+  if (battleStarted()) return;
   playSfx(menuTapSfx);
   engine::Time::setTimeScale(1);
   fading = true;

@@ -176,7 +176,14 @@ void Shop::addGems(int gemCount) {
 
 void Shop::updateGemsLabel() { setText(gemsLabel.get(), std::to_string(engine::PreferenceStore::current().getInt(keys::gems))); }
 
+bool Shop::battleStarted() const {
+  const Manager* battle = manager ? manager->object().get<Manager>() : nullptr;
+  return battle && battle->battleStarted();
+}
+
+// The shop opens only before the battle starts.
 void Shop::openPanel() {
+  if (battleStarted()) return;
   if (engine::Object* panel = object().findChild("shop panel")) panel->setShown(true);
 }
 
@@ -195,9 +202,12 @@ void Shop::update() {
       assignedGems = true;
     }
   }
+  const bool started = battleStarted();
   engine::Object* startPanel = Manager::StartMenu.get();
   engine::Object* units = unitsButton.get();
-  if ((!startPanel || !startPanel->shownSelf()) && units && units->shownSelf()) units->setShown(false);
+  if ((started || !startPanel || !startPanel->shownSelf()) && units && units->shownSelf()) units->setShown(false);
+  if (!started) return;
+  if (engine::Object* panel = object().findChild("shop panel"); panel && panel->shownSelf()) panel->setShown(false);
 }
 
 }  // namespace game

@@ -46,10 +46,17 @@ void Mobile::created() {
   if (!enabledOnThisDevice) object().setShown(false);
 }
 
+// The modes outlive the scene, the button's tint does not: it starts from the kept mode.
 void Mobile::start() {
   engine::World& w = object().world();
   if (engine::Object* b = w.findByName("Switch selection mode button")) switchSelectionModeButton = b;
   if (engine::Object* b = w.findByName("Buttons")) buttons = b;
+  tintDeployButton();
+}
+
+void Mobile::tintDeployButton() const {
+  engine::Object* button = object().world().findByName("Deploy units button");
+  if (auto* image = button ? button->get<engine::ui::Image>() : nullptr) image->color = MobileModes::deployMode ? kRed : kWhite;
 }
 
 void Mobile::update() {
@@ -93,17 +100,12 @@ void Mobile::moveCameraButtonUp(const std::string& direction) {
 void Mobile::toggleDeployMode() {
   MobileModes::deployMode = !MobileModes::deployMode;
   engine::World& w = object().world();
-  auto* image = [&]() -> engine::ui::Image* {
-    engine::Object* button = w.findByName("Deploy units button");
-    return button ? button->get<engine::ui::Image>() : nullptr;
-  }();
+  tintDeployButton();
   if (MobileModes::deployMode) {
-    if (image) image->color = kRed;
     if (CharacterManager::selectionMode)
       if (engine::Object* manager = w.findByName("Manager"))
         if (auto* army = manager->get<CharacterManager>()) army->selectCharacters();
   } else {
-    if (image) image->color = kWhite;
     MobileModes::camEnabled = true;
   }
 }

@@ -28,8 +28,11 @@ engine::Object* createTroopButton(engine::World& world, const engine::Object& te
   }
   if (auto* image = b->get<engine::ui::Image>()) image->sprite = troop.buttonImage;
   b->setName(std::to_string(index));
-  if (!look.text.empty())
+  if (!look.text.empty()) {
     if (auto* label = b->getInChildren<engine::ui::Text>(true)) label->text = look.text;
+    if (engine::Object* stats = b->findChild("Stats"))
+      if (auto* popUp = stats->getInChildren<engine::ui::Text>(true)) popUp->text = look.text;
+  }
   troop.button = b;
   return b;
 }

@@ -18,6 +18,7 @@
 #include "game/menus/on_off_select.h"
 #include "game/menus/page_sequence.h"
 #include "game/menus/quit_menu.h"
+#include "game/menus/scene_music.h"
 #include "game/menus/settings.h"
 #include "game/menus/slider_value_label.h"
 #include "game/menus/splash_screen.h"
@@ -51,6 +52,7 @@ void registerMenuComponents() {
   r.add<LockLevel>("LockLevel");
   r.add<musicPlayerAlwaysAlive>("musicPlayerAlwaysAlive");
   r.add<musicPlayer>("musicPlayer");
+  r.add<SceneMusic>("SceneMusic");
   r.add<Settings>("Settings");
   r.add<SliderValueLabel>("SliderValueLabel");
   r.add<TabMarks>("TabMarks");

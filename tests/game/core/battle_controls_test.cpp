@@ -71,6 +71,7 @@ TEST_F(ControlsWorld, ButtonsAreNamedByTypeOutlinedWhenChosenAndGreyWhileTooDear
   templ->add<engine::ui::Image>();
   templ->add<engine::ui::Outline>();
   world().create("Label", templ)->add<engine::ui::Text>();
+  world().create("Text", world().create("Stats", templ))->add<engine::ui::Text>();
   engine::Object* list = world().create("List");
   std::vector<game::Troop> troops(3);
   troops[0].troopCosts = 100;
@@ -87,7 +88,8 @@ TEST_F(ControlsWorld, ButtonsAreNamedByTypeOutlinedWhenChosenAndGreyWhileTooDear
   EXPECT_EQ(archer->parent(), list);
   EXPECT_EQ(archer->get<engine::ui::Image>()->sprite, "archer");
   EXPECT_EQ(archer->get<engine::ui::Outline>()->color, highlight);
-  EXPECT_EQ(archer->getInChildren<engine::ui::Text>(true)->text, "stats 2");
+  EXPECT_EQ(archer->findChild("Label")->get<engine::ui::Text>()->text, "stats 2");
+  EXPECT_EQ(archer->findChild("Stats/Text")->get<engine::ui::Text>()->text, "stats 2") << "the hover pop-up";
   EXPECT_TRUE(troops[0].button->get<engine::ui::Outline>()->enabled());
   EXPECT_FALSE(archer->get<engine::ui::Outline>()->enabled());
 

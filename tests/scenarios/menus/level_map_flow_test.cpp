@@ -8,6 +8,7 @@
 
 #include "engine/core/object.h"
 #include "engine/prefs/preference_store.h"
+#include "game/menus/now_loading.h"
 #include "menu_flow.h"
 
 namespace {
@@ -97,6 +98,38 @@ TEST(LevelMapFlow, BackHeldReturnsToTheMenu) {
   f.setBackKey(true);
   f.run(0.6);
   EXPECT_EQ(f.scene(), "menu");
+}
+
+// The online button leads to a scene that this build may not hold: a failed load must not leave the
+// player behind the opaque loading plane.
+TEST(LevelMapFlow, AMissingSceneFadesTheLoadingPlaneBackAndTellsThePlayer) {
+  menus_flow::AssetsCopy assets;
+  assets.removeScene("Start Menu");
+  MenuFlow f("levelselect", assets.root().string());
+  ASSERT_TRUE(f.start());
+  f.frame();
+  engine::Object* button = f.find("multiplayer");
+  ASSERT_NE(button, nullptr);
+  const engine::Vec3 scale = button->localScale();
+  engine::ObjectRef plane = f.find("Loading screen");
+  ASSERT_TRUE(plane);
+  const engine::Vec3 outOfView = plane->position();
+
+  ASSERT_TRUE(f.tap("multiplayer"));
+  f.run(0.6);
+  ASSERT_EQ(f.scene(), "levelselect");
+  f.run(1);
+  EXPECT_EQ(f.scene(), "levelselect");
+  EXPECT_EQ(menus_flow::alpha(*plane), 0) << "the fade returns";
+  EXPECT_EQ(plane->position(), outOfView);
+  EXPECT_EQ(button->localScale(), scale) << "the button comes up again";
+  const engine::Object* notice = plane->get<game::nowLoading>()->notice.get();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->shownSelf()) << "the player is told";
+
+  ASSERT_TRUE(f.tap("MenuButton_01"));
+  f.run(1);
+  EXPECT_EQ(f.scene(), "scene1") << "the level map still works";
 }
 
 }  // namespace

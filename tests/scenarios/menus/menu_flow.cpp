@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "engine/audio/audio_source.h"
 #include "engine/camera/camera.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
@@ -101,9 +102,20 @@ void AssetsCopy::writeScene(std::string_view name, std::string_view json) {
   std::ofstream(root_ / "scenes" / (std::string(name) + ".json"), std::ios::trunc) << json;
 }
 
+void AssetsCopy::removeScene(std::string_view name) { fs::remove(root_ / "scenes" / (std::string(name) + ".json")); }
+
 float alpha(const engine::Object& object) {
   const auto* renderer = object.get<engine::MeshRenderer>();
   return renderer ? renderer->color().a : -1;
+}
+
+std::vector<std::string> loopsPlaying(MenuFlow& flow) {
+  std::vector<std::string> clips;
+  for (engine::Object* o : flow.session().engine().world().allObjects())
+    for (const auto& c : o->components())
+      if (const auto* source = dynamic_cast<const engine::AudioSource*>(c.get()); source && source->loop && source->isPlaying())
+        clips.push_back(source->clip());
+  return clips;
 }
 
 }  // namespace menus_flow

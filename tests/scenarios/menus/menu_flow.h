@@ -58,6 +58,8 @@ class AssetsCopy {
   ~AssetsCopy();
   const std::filesystem::path& root() const { return root_; }
   void writeScene(std::string_view name, std::string_view json);
+  // Takes a scene out of the copy, so that loading it fails as a missing scene does.
+  void removeScene(std::string_view name);
 
  private:
   std::filesystem::path root_;
@@ -65,5 +67,8 @@ class AssetsCopy {
 
 // The first material's alpha of an object's renderer; -1 without one.
 float alpha(const engine::Object& object);
+
+// The clips of the looping sounds playing now: the music.
+std::vector<std::string> loopsPlaying(MenuFlow& flow);
 
 }  // namespace menus_flow

@@ -1,7 +1,10 @@
 // The way through the menus on the game's own scenes: splash, main menu, level map, quit.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
 
+#include "engine/core/binding.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/platform/platform.h"
@@ -113,6 +116,30 @@ TEST(SceneFlow, OneMusicPlayerPlaysOnThroughEveryEntryIntoTheScenesThatMakeIt) {
 
   EXPECT_EQ(f.countNamed("musicPlayerStatic"), 1u);
   EXPECT_TRUE(player) << "the first player survives the loads";
+}
+
+TEST(SceneFlow, OneMusicLoopPlaysAtATimeTheOneTheSceneAsksFor) {
+  MenuFlow f("levelselect");
+  ASSERT_TRUE(f.start());
+  f.frame();
+  EXPECT_EQ(menus_flow::loopsPlaying(f), std::vector<std::string>{"music_menu"});
+
+  ASSERT_TRUE(f.tap("MenuButton_01"));
+  f.run(1);
+  ASSERT_EQ(f.scene(), "scene1");
+  EXPECT_EQ(menus_flow::loopsPlaying(f), std::vector<std::string>{"music_battle"});
+  f.run(2);
+  EXPECT_EQ(menus_flow::loopsPlaying(f), std::vector<std::string>{"music_battle"}) << "the kept player stays quiet";
+
+  std::string error;
+  ASSERT_TRUE(engine::invokeOperation(*f.find("Manager"), "Manager", "restart", {}, error)) << error;
+  f.run(0.5);
+  EXPECT_EQ(menus_flow::loopsPlaying(f), std::vector<std::string>{"music_battle"});
+
+  ASSERT_TRUE(engine::invokeOperation(*f.find("Manager"), "Manager", "endGame", {}, error)) << error;
+  f.run(0.5);
+  ASSERT_EQ(f.scene(), "levelselect");
+  EXPECT_EQ(menus_flow::loopsPlaying(f), std::vector<std::string>{"music_menu"}) << "back to the menu music";
 }
 
 }  // namespace

@@ -70,6 +70,8 @@ class Manager : public engine::Component {
   std::string missionText() const;
   // The first victory rule that holds this frame.
   bool missionAccomplished() const;
+  // "Start battle" has been pressed: the start panel is fading or gone.
+  bool battleStarted() const;
 
   static void describe(engine::Fields<Manager>& f);
 

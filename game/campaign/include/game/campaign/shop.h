@@ -51,6 +51,7 @@ class Shop : public engine::Component {
 
  private:
   int priceOf(int unit) const;
+  bool battleStarted() const;
   void showUnlockState(bool clickable, const engine::Color& color, const char* text);
 };
 

@@ -45,6 +45,7 @@ class Mobile : public engine::Component {
  private:
   bool* arrow(const std::string& direction);
   void moveMainCamera() const;
+  void tintDeployButton() const;
   bool battleRunning() const;
 };
 

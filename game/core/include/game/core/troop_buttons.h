@@ -22,7 +22,9 @@ struct TroopButtonLook {
   std::string text;       // price and statistics
 };
 
-// Copies `templ` under `list` for troop type `index` and stores the copy in `troop.button`.
+// Copies `templ` under `list` for troop type `index` and stores the copy in `troop.button`. The
+// text goes to the button's first text and to its statistics pop-up, the child "Stats", when it
+// has one.
 // `keepWorld` keeps the template's own placement; otherwise the list lays the copy out.
 engine::Object* createTroopButton(engine::World& world, const engine::Object& templ, engine::Object* list, bool keepWorld,
                                   int index, Troop& troop, const TroopButtonLook& look);
