@@ -76,10 +76,9 @@ class MenuWords : public ::testing::Test {
   std::string read(const std::string& scene, const std::string& size, const std::string& extra = "") {
     const std::string shot = (dir_ / (scene + ".png")).string(), plain = (dir_ / (scene + "_labels.png")).string();
     std::string out;
-    const int code = run(std::string(BM_BINARY_DIR) + "/app/battlements --screenshot " + shot + " --scene " + scene +
-                             " --seconds 0.5 --dt 0.05 --screen " + size + " --prefs " + (dir_ / "p.sqlite").string() +
-                             " " + extra,
-                         out);
+    const std::string args = "--screenshot " + shot + " --scene " + scene + " --seconds 0.5 --dt 0.05 --screen " + size +
+                             " --prefs " + (dir_ / "p.sqlite").string() + " " + extra;
+    const int code = run(std::string(BM_LAUNCHER " ") + BM_BINARY_DIR + "/app/battlements " + args, out);
     EXPECT_EQ(code, 0) << out;
     engine::Image image;
     std::string error;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "engine/prefs/preference_store.h"
 #include "prefs_test_support.h"
@@ -29,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSlots = 40;       // keys cycle through this many slots
 constexpr int kEraseEvery = 97;  // every 97th frame starts with deleteAll
 constexpr int kKills = 40;
+// Under a cross build's emulator the child runs many times slower: it gets as many frames per kill.
+constexpr int kSlowdown = std::string_view(BM_LAUNCHER).empty() ? 1 : 20;
 
 // Frame n's writes. They depend on n only, so the state after frame C is known exactly.
 void playFrame(PreferenceStore& store, int n) {
@@ -84,8 +87,8 @@ TEST(PreferenceStoreCrash, KillingTheWriterAtRandomMomentsNeverCorruptsOrLosesAF
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   // Mostly 0-25 ms; one kill in five within the first 2 ms, while the child is still opening.
-  std::uniform_int_distribution<int> longDelay(0, 25000);
-  std::uniform_int_distribution<int> shortDelay(0, 2000);
+  std::uniform_int_distribution<int> longDelay(0, 25000 * kSlowdown);
+  std::uniform_int_distribution<int> shortDelay(0, 2000 * kSlowdown);
 
   int committed = 0;  // the counter found after the previous kill
   int framesMax = 0;
@@ -130,7 +133,7 @@ TEST(PreferenceStoreCrash, KillingTheWriterAtRandomMomentsNeverCorruptsOrLosesAF
               static_cast<long long>(elapsed.count()));
   EXPECT_GT(committed, kKills) << "the child should get through frames between kills";
   for (const std::string& name : dir.names()) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
-  EXPECT_LT(elapsed, std::chrono::seconds(10));
+  EXPECT_LT(elapsed, std::chrono::seconds(10 * kSlowdown));
 }
 
 }  // namespace
