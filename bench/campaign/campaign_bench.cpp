@@ -167,6 +167,7 @@ BENCHMARK(BM_LoadScene1)->Iterations(10)->Unit(benchmark::kMillisecond);
 // The usual console lines, then one table that sets each step beside its plain-scan reference.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
+  TableReporter() : ConsoleReporter(OO_Tabular) {}  // plain text: the output goes to files and logs
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
