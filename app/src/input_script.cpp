@@ -35,15 +35,16 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
   static const Action actions[] = {{"press", ScriptAction::Kind::Press},     {"release", ScriptAction::Kind::Release},
                                    {"move", ScriptAction::Kind::Move},       {"key", ScriptAction::Kind::Key},
                                    {"touch", ScriptAction::Kind::Touch},     {"tap_world", ScriptAction::Kind::TapWorld},
-                                   {"call", ScriptAction::Kind::Call},       {"frame", ScriptAction::Kind::FrameTime},
-                                   {"spawn", ScriptAction::Kind::Spawn}};
+                                   {"call", ScriptAction::Kind::Call},       {"text", ScriptAction::Kind::Text},
+                                   {"frame", ScriptAction::Kind::FrameTime}, {"spawn", ScriptAction::Kind::Spawn}};
   int found = 0;
   for (const Action& a : actions)
     if (v.find(a.key)) {
       out.kind = a.kind;
       ++found;
     }
-  if (found != 1) return error = "needs exactly one action: press, release, move, key, touch, tap_world, call, frame or spawn", false;
+  if (found != 1)
+    return error = "needs exactly one action: press, release, move, key, touch, tap_world, call, text, frame or spawn", false;
   switch (out.kind) {
     case ScriptAction::Kind::Press:
     case ScriptAction::Kind::Release:
@@ -86,9 +87,14 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
       if (const auto* a = v.find("args"); a && !a->isArray()) return error = "\"args\" must be an array", false;
       break;
     }
+    case ScriptAction::Kind::Text:
+      if (!v.find("text")->isString()) return error = "\"text\" needs the typed text as a string", false;
+      break;
     case ScriptAction::Kind::FrameTime: {
       const auto* f = v.find("frame");
-      if (!f->isNumber() || f->asDouble() <= 0 || f->asDouble() > 1) return error = "\"frame\" is a frame duration in seconds", false;
+      // Below a tenth of a millisecond the run's time would hardly move on.
+      if (!f->isNumber() || f->asDouble() < 1e-4 || f->asDouble() > 1)
+        return error = "\"frame\" is a frame duration in seconds, from 0.0001 to 1", false;
       break;
     }
     case ScriptAction::Kind::Spawn: {

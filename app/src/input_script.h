@@ -9,7 +9,7 @@
 namespace app {
 
 struct ScriptAction {
-  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, Call, FrameTime, Spawn };
+  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, Call, Text, FrameTime, Spawn };
   Kind kind;
   double t = 0;
   engine::Value data;  // the line as read

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/camera/camera.h"
 #include "engine/core/binding.h"
@@ -10,7 +11,9 @@
 #include "engine/data/json.h"
 #include "engine/data/world_dump.h"
 #include "engine/input/input.h"
+#include "engine/net/net_client.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/text_input.h"
 #include "game/campaign/army_staging.h"
 #include "session.h"
 
@@ -34,6 +37,27 @@ engine::TouchPhase touchPhase(const std::string& s) {
   if (s == "stationary") return engine::TouchPhase::Stationary;
   if (s == "ended") return engine::TouchPhase::Ended;
   return engine::TouchPhase::Canceled;
+}
+
+// The networking service as this device sees it: connection, room, master client, players.
+engine::Value onlineState(const engine::net::NetClient& client) {
+  engine::Value out = engine::Value::object();
+  out.set("server", client.serverLabel());
+  out.set("connected", client.isConnected());
+  out.set("inRoom", client.inRoom());
+  out.set("room", client.roomName());
+  out.set("isMasterClient", client.isMasterClient());
+  out.set("localActor", static_cast<int64_t>(client.localActor()));
+  out.set("masterActor", static_cast<int64_t>(client.masterActor()));
+  engine::Value players = engine::Value::array();
+  for (const engine::net::PlayerInfo& p : client.players()) {
+    engine::Value player = engine::Value::object();
+    player.set("actor", static_cast<int64_t>(p.actor));
+    player.set("nickname", p.nickname);
+    players.push(std::move(player));
+  }
+  out.set("players", std::move(players));
+  return out;
 }
 
 }  // namespace
@@ -127,6 +151,7 @@ void ScriptPlayer::apply(const ScriptAction& a, Session& session) {
         engine::log::error("input line " + std::to_string(a.line) + ": " + error);
       break;
     }
+    case ScriptAction::Kind::Text: engine::ui::typeText(d.find("text")->asString()); break;
     case ScriptAction::Kind::FrameTime: break;
     case ScriptAction::Kind::Spawn: {
       engine::World& world = session.engine().world();
@@ -168,7 +193,10 @@ void DumpWriter::dumpIfDue(Session& session, double elapsed) {
     due = true;
     nextEvery_ += every_;
   }
-  if (due) out_ << engine::toJson(engine::dumpWorld(session.engine(), elapsed)) << "\n";
+  if (!due) return;
+  engine::Value dump = engine::dumpWorld(session.engine(), elapsed);
+  dump.set("online", onlineState(session.netClient()));
+  out_ << engine::toJson(dump) << "\n";
 }
 
 bool ScriptedRun::prepare(std::string& error) {
@@ -186,6 +214,7 @@ bool ScriptedRun::run(Session& session, std::string& error) {
   if (options_.seconds && !recorded) frames = static_cast<long>(std::llround(*options_.seconds / options_.dt));
   double elapsed = 0;
   if (options_.frameStats) stats_.reserve(static_cast<size_t>(std::max(frames, 0L)));
+  const auto wallStart = std::chrono::steady_clock::now();
   dumps_.dumpIfDue(session, elapsed);
   for (long frame = 0;; ++frame) {
     if (recorded) {
@@ -195,6 +224,8 @@ bool ScriptedRun::run(Session& session, std::string& error) {
       break;
     }
     const double dt = player_.frameSeconds(frame, options_.dt);
+    // A frame of game time dt starts no earlier than its wall-clock moment.
+    if (options_.realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(elapsed));
     player_.beforeFrame(session, elapsed);
     const auto before = std::chrono::steady_clock::now();
     session.step(dt);

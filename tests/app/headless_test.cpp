@@ -156,6 +156,44 @@ TEST_F(HeadlessTest, BadInputAndBadArgumentsExitWithTwoAndAReason) {
   EXPECT_NE(r.out.find("--frames"), std::string::npos);
   r = run("--headless");
   EXPECT_EQ(r.exitCode, 2);
+  std::ofstream(path("badtext.jsonl")) << R"({"t":0,"text":7})" "\n";
+  r = run("--headless --frames 10 --input " + path("badtext.jsonl") + " --prefs " + path("p.sqlite"));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("badtext.jsonl:1: \"text\" needs the typed text as a string"), std::string::npos) << r.out;
+}
+
+TEST_F(HeadlessTest, TypedTextFillsTheOnlineMenusNameAndTheDumpShowsTheOnlineState) {
+  std::ofstream(path("name.jsonl")) << R"({"t":0.2,"press":[640,360]})" "\n"
+                                    << R"({"t":0.25,"release":[640,360]})" "\n"
+                                    << R"({"t":0.4,"text":"Alice"})" "\n"
+                                    << R"({"t":0.6,"press":[640,280]})" "\n"
+                                    << R"({"t":0.65,"release":[640,280]})" "\n";
+  Result r = run("--headless --scene \"Start Menu\" --seconds 1 --input " + path("name.jsonl") + " --dump " +
+                 path("d.jsonl") + " --dump-at 1 --print-prefs --prefs " + path("p.sqlite"));
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find(R"("Username":"Alice")"), std::string::npos) << r.out;
+  std::ifstream in(path("d.jsonl"));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_NE(line.find(R"("online":{"server":"this machine, port 47810","connected":false,"inRoom":false)"),
+            std::string::npos)
+      << line.substr(0, 300);
+}
+
+TEST_F(HeadlessTest, ScriptLinesThatWouldHangOrCrashTheRunAreRefused) {
+  const struct {
+    std::string line;
+    const char* says;
+  } cases[] = {
+      {R"({"t":0,"frame":1e-300})", "from 0.0001 to 1"},
+      {R"({"t":0,"press":)" + std::string(20000, '[') + std::string(20000, ']') + "}", "nested deeper than"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path("hostile.jsonl")) << c.line << "\n";
+    const Result r = run("--headless --seconds 1 --input " + path("hostile.jsonl") + " --prefs " + path("p.sqlite"));
+    EXPECT_EQ(r.exitCode, 2) << c.says;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out.substr(0, 500);
+  }
 }
 
 }  // namespace
