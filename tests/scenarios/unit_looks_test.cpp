@@ -47,6 +47,17 @@ TEST(UnitLooks, EachSideWearsTheColourOfItsCastleBarAndItsHealthBarFacesTheScree
     EXPECT_LT(difference(fill(*enemy), enemyBar), 0.25f) << enemy->name();
   }
 
+  // Tall enough to read at the default view of a 1280x720 screen, in the middle of the field.
+  for (engine::Object* unit : enemies) {
+    engine::Object* head = unit->findChild("Body/Head");
+    ASSERT_NE(head, nullptr);
+    const engine::Vec3 top = head->position() + engine::Vec3(0, 0.5f * head->lossyScale().y, 0);
+    const engine::Vec3 feet = unit->position();
+    const engine::Camera* cam = engine::Camera::main();
+    const float pixels = cam->worldToScreenPoint(top).y - cam->worldToScreenPoint(feet).y;
+    EXPECT_GE(pixels, 24) << unit->name() << " at " << feet.x << ", " << feet.z;
+  }
+
   // Once hurt, the bar shows, and it is turned as the camera is: a flat bar on the screen.
   battle.run(3);
   const engine::Quat camera = engine::Camera::main()->object().rotation();

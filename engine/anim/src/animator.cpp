@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "controller.h"
+#include "engine/core/class_wide.h"
 #include "engine/core/object.h"
 #include "pose.h"
 
 namespace engine {
 namespace {
 
-std::vector<Animator*>& liveList() {
-  static std::vector<Animator*> list;
-  return list;
-}
+// Per game: each engine steps its own animators.
+ClassWide<std::vector<Animator*>> gLive{std::vector<Animator*>{}};
+std::vector<Animator*>& liveList() { return gLive.value(); }
 
 // Parts belong to the nearest animator above them: the search does not enter objects that carry
 // an animator of their own.

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_system.h"
 
+#include <atomic>
+
 #include "audio_backend.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/assets.h"
@@ -10,8 +12,9 @@
 
 namespace engine {
 namespace {
-// Voices are numbered across every system of the process, so a source's old voice never names a new sound.
-uint64_t gNextVoice = 1;
+// Voices are numbered across every system of the process (engines may run on several threads), so
+// a source's old voice never names a new sound.
+std::atomic<uint64_t> gNextVoice{1};
 }  // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::create(bool headless) {

@@ -41,15 +41,17 @@ void Object::setTag(std::string tag) {
   world_->onTagChanged(*this, old);
 }
 
-bool Object::shown() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->shownSelf_) return false;
-  return true;
+void Object::refreshShown(bool force) {
+  const bool now = shownSelf_ && (!parent_ || parent_->shownInTree_);
+  if (now == shownInTree_ && !force) return;
+  shownInTree_ = now;
+  for (Object* child : children_) child->refreshShown(force);
 }
 
 void Object::setShown(bool shown) {
   if (shown == shownSelf_) return;
   shownSelf_ = shown;
+  refreshShown();
   world_->onShownChanged(*this);
 }
 
@@ -76,6 +78,7 @@ void Object::setParent(Object* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  refreshShown();
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);

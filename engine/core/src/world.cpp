@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <atomic>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -70,6 +71,7 @@ Object* World::create(std::string name, Object* parent) {
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
+    o->refreshShown();
   }
   return o;
 }
@@ -126,6 +128,7 @@ Object* World::instantiate(const Object& original, const Vec3& position, const Q
   beginBuild();
   std::unordered_map<const Object*, Object*> map;
   Object* copy = copyTree(original, map, false);
+  copy->refreshShown(true);
   copyFields(map);
   placeCopy(copy, parent, keepWorld, &position, &rotation);
   endBuild();
@@ -153,6 +156,7 @@ Object* World::copyAsTemplate(const Object& original, std::string name) {
   endBuild();
   copy->name_ = name;
   copy->parent_ = nullptr;
+  copy->refreshShown(true);
   templates_[std::move(name)] = copy;
   return copy;
 }
@@ -236,6 +240,22 @@ size_t World::countWithTag(std::string_view tag) const {
   return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](Object* o) { return o->shown(); }));
 }
 
+Object* World::findNearestWithTag(std::string_view tag, const Vec3& point) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return nullptr;
+  Object* best = nullptr;
+  float nearest = std::numeric_limits<float>::infinity();
+  for (Object* o : it->second) {
+    if (!o->shown()) continue;
+    const float d = distance(point, o->position());
+    if (d < nearest) {
+      nearest = d;
+      best = o;
+    }
+  }
+  return best;
+}
+
 std::vector<Object*> World::allObjects() const {
   std::vector<Object*> out;
   out.reserve(objects_.size());
@@ -311,14 +331,15 @@ bool listedBefore(const Component* a, const Component* b) {
 }  // namespace
 
 void World::indexComponent(Component& c) {
-  auto& list = byType_[typeid(c)];
-  list.insert(std::upper_bound(list.begin(), list.end(), &c, listedBefore), &c);
+  std::vector<Component*>*& list = byType_[typeid(c)];
+  if (!list) list = &typeLists_.emplace_back();
+  list->insert(std::upper_bound(list->begin(), list->end(), &c, listedBefore), &c);
 }
 
 void World::unindexComponent(Component& c) {
   auto it = byType_.find(typeid(c));
   if (it == byType_.end()) return;
-  auto& list = it->second;
+  std::vector<Component*>& list = *it->second;
   auto at = std::lower_bound(list.begin(), list.end(), &c, listedBefore);
   if (at != list.end() && *at == &c) list.erase(at);
 }
@@ -326,7 +347,47 @@ void World::unindexComponent(Component& c) {
 const std::vector<Component*>& World::componentsOfExactType(std::type_index type) const {
   static const std::vector<Component*> none;
   auto it = byType_.find(type);
-  return it == byType_.end() ? none : it->second;
+  return it == byType_.end() ? none : *it->second;
+}
+
+const std::vector<const std::vector<Component*>*>& World::listsOfKind(std::type_index query, IsA isA) const {
+  KindLists& kind = kinds_[query];
+  // A type's verdict is taken from one of its components, so a list that has always been empty
+  // is asked again next time.
+  bool changed = false;
+  kind.verdicts.resize(typeLists_.size(), -1);
+  for (size_t i = 0; i < typeLists_.size(); ++i) {
+    if (kind.verdicts[i] >= 0 || typeLists_[i].empty()) continue;
+    kind.verdicts[i] = isA(typeLists_[i].front()) ? 1 : 0;
+    changed = changed || kind.verdicts[i] == 1;
+  }
+  if (changed) {
+    kind.lists.clear();
+    for (size_t i = 0; i < typeLists_.size(); ++i)
+      if (kind.verdicts[i] == 1) kind.lists.push_back(&typeLists_[i]);
+  }
+  return kind.lists;
+}
+
+Component* World::firstShownComponent(std::type_index query, IsA isA) const {
+  Component* best = nullptr;
+  for (const std::vector<Component*>* list : listsOfKind(query, isA))
+    for (Component* c : *list) {
+      if (best && listedBefore(best, c)) break;
+      if (c->object().shown()) {
+        best = c;
+        break;
+      }
+    }
+  return best;
+}
+
+void World::collectShownComponents(std::type_index query, IsA isA, std::vector<Component*>& out) const {
+  const auto& lists = listsOfKind(query, isA);
+  for (const std::vector<Component*>* list : lists)
+    for (Component* c : *list)
+      if (c->object().shown()) out.push_back(c);
+  if (lists.size() > 1) std::sort(out.begin(), out.end(), listedBefore);
 }
 
 void World::onComponentAdded(Component& c) {
@@ -379,6 +440,7 @@ void World::destroyTree(Object* root) {
     auto& siblings = root->parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
     root->parent_ = nullptr;
+    root->refreshShown();
   }
   for (Object* o : subtree) {
     Slot& slot = slots_[o->id_.index];

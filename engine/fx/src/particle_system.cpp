@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -13,10 +14,9 @@ constexpr float kGravity = 9.81f;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kTau = 6.28318530717958647692f;
 
-std::vector<ParticleSystem*>& liveList() {
-  static std::vector<ParticleSystem*> list;
-  return list;
-}
+// Per game: each engine steps its own particle systems.
+ClassWide<std::vector<ParticleSystem*>> gLive{std::vector<ParticleSystem*>{}};
+std::vector<ParticleSystem*>& liveList() { return gLive.value(); }
 
 Color blend(const Color& a, const Color& b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

@@ -1,14 +1,13 @@
 #include "engine/render/light.h"
 
+#include "engine/core/class_wide.h"
 #include "engine/core/object.h"
 #include "tracked_list.h"
 
 namespace engine {
 namespace {
-TrackedList<Light>& lights() {
-  static TrackedList<Light> list;
-  return list;
-}
+ClassWide<TrackedList<Light>> gLights{TrackedList<Light>{}};  // per game
+TrackedList<Light>& lights() { return gLights.value(); }
 constexpr const char* kTypeNames[] = {"directional", "spot", "point"};
 }  // namespace
 

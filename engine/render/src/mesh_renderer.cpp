@@ -1,15 +1,14 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/core/class_wide.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "tracked_list.h"
 
 namespace engine {
 namespace {
-TrackedList<MeshRenderer>& renderers() {
-  static TrackedList<MeshRenderer> list;
-  return list;
-}
+ClassWide<TrackedList<MeshRenderer>> gRenderers{TrackedList<MeshRenderer>{}};  // per game
+TrackedList<MeshRenderer>& renderers() { return gRenderers.value(); }
 }  // namespace
 
 void TextureOffset::describe(Fields<TextureOffset>& f) {

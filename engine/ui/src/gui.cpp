@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
 
@@ -16,10 +17,8 @@ struct Styles {
   std::map<std::string, GuiStyle, std::less<>> byName{{std::string(Gui::kDefaultStyle), GuiStyle{}}};
   std::set<std::string, std::less<>> warned;
 };
-Styles& styles() {
-  static Styles s;
-  return s;
-}
+ClassWide<Styles> gStyles{Styles{}};  // per game
+Styles& styles() { return gStyles.value(); }
 
 // The boxes of the list's current frame, to draw each only once.
 struct DrawnBoxes {
@@ -27,10 +26,8 @@ struct DrawnBoxes {
   uint64_t frame = 0;
   std::vector<std::pair<Rect, const GuiStyle*>> boxes;
 };
-DrawnBoxes& drawn() {
-  static DrawnBoxes d;
-  return d;
-}
+ClassWide<DrawnBoxes> gDrawn{DrawnBoxes{}};
+DrawnBoxes& drawn() { return gDrawn.value(); }
 
 Rect normalised(Rect r) {
   if (r.width < 0) r = {r.x + r.width, r.y, -r.width, r.height};

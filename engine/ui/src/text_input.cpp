@@ -1,11 +1,11 @@
 #include "engine/ui/text_input.h"
 
+#include "engine/core/class_wide.h"
+
 namespace engine::ui {
 namespace {
-std::string& pending() {
-  static std::string typed;
-  return typed;
-}
+ClassWide<std::string> gTyped{std::string{}};  // per game: what its window typed
+std::string& pending() { return gTyped.value(); }
 }  // namespace
 
 void typeText(std::string_view utf8) { pending().append(utf8); }

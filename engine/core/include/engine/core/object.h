@@ -32,7 +32,7 @@ class Object {
 
   // Own flag; shown() is true only when this object and all its ancestors are shown.
   bool shownSelf() const { return shownSelf_; }
-  bool shown() const;
+  bool shown() const { return shownInTree_; }
   void setShown(bool shown);
 
   bool isRemoved() const { return removed_; }
@@ -95,6 +95,9 @@ class Object {
   Object(World& world, ObjectId id, uint64_t serial, std::string name);
   template <class T>
   void collect(std::vector<T*>& out, bool includeHidden, bool first) const;
+  // Brings shownInTree_ of it and its descendants up to date; `force` walks the whole subtree
+  // (a new tree), else the walk stops where nothing changes.
+  void refreshShown(bool force = false);
 
   World* world_;
   ObjectId id_;
@@ -102,6 +105,7 @@ class Object {
   std::string name_;
   std::string tag_ = "Untagged";
   bool shownSelf_ = true;
+  bool shownInTree_ = true;  // shownSelf_ of it and every ancestor, kept up to date on change
   bool removed_ = false;
   bool template_ = false;
   bool survivesLoads_ = false;

@@ -59,6 +59,8 @@ class World {
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
   size_t countWithTag(std::string_view tag) const;
+  // The one with the tag nearest to `point` (the earliest made among equally near ones).
+  Object* findNearestWithTag(std::string_view tag, const Vec3& point) const;
   template <class T>
   T* findComponent() const;
   template <class T>
@@ -153,7 +155,9 @@ class World {
     double due;
   };
   using Index = std::unordered_map<std::string, std::vector<Object*>>;
-  using ComponentIndex = std::unordered_map<std::type_index, std::vector<Component*>>;
+  // Per exact component type, its live components in the order a scan of every object meets them.
+  using ComponentIndex = std::unordered_map<std::type_index, std::vector<Component*>*>;
+  using IsA = bool (*)(const Component*);
 
   Object* newObject(std::string name);
   Object* copyTree(const Object& original, std::unordered_map<const Object*, Object*>& map, bool asTemplate);
@@ -167,6 +171,10 @@ class World {
   void indexComponent(Component& c);
   void unindexComponent(Component& c);
   const std::vector<Component*>& componentsOfExactType(std::type_index type) const;
+  // The lists of the exact types that are a kind of the queried type.
+  const std::vector<const std::vector<Component*>*>& listsOfKind(std::type_index query, IsA isA) const;
+  Component* firstShownComponent(std::type_index query, IsA isA) const;
+  void collectShownComponents(std::type_index query, IsA isA, std::vector<Component*>& out) const;
 
   Engine* engine_;
   uint32_t serial_;
@@ -178,6 +186,12 @@ class World {
   Index byName_;
   Index byTag_;
   ComponentIndex byType_;
+  std::deque<std::vector<Component*>> typeLists_;  // stable: the index points into it
+  struct KindLists {
+    std::vector<int8_t> verdicts;  // per typeLists_ entry: -1 not known yet, 0 no, 1 yes
+    std::vector<const std::vector<Component*>*> lists;
+  };
+  mutable std::unordered_map<std::type_index, KindLists> kinds_;
   std::unordered_map<std::string, Object*> templates_;
   TemplateSource* templateSource_ = nullptr;
 
@@ -202,22 +216,17 @@ const std::vector<Component*>& World::componentsOfExactType() const {
 
 template <class T>
 T* World::findComponent() const {
-  for (Object* o : objects_) {
-    if (o->isRemoved() || !o->shown()) continue;
-    if (T* c = o->get<T>(); c) return c;
-  }
-  return nullptr;
+  Component* c = firstShownComponent(typeid(T), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; });
+  return c ? dynamic_cast<T*>(c) : nullptr;
 }
 
 template <class T>
 std::vector<T*> World::findAllComponents() const {
+  std::vector<Component*> found;
+  collectShownComponents(typeid(T), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; }, found);
   std::vector<T*> out;
-  for (Object* o : objects_) {
-    if (o->isRemoved() || !o->shown()) continue;
-    for (const auto& c : o->components())
-      if (!c->isRemoved())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }
+  out.reserve(found.size());
+  for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
   return out;
 }
 
