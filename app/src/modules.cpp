@@ -12,6 +12,7 @@
 #include "game/campaign/register.h"
 #include "game/controls/register_control_components.h"
 #include "game/menus/register_menu_components.h"
+#include "game/online/register.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ void registerAllComponents() {
   game::registerCampaignComponents();
   game::registerControlComponents();
   game::registerMenuComponents();
+  game::registerOnlineComponents();
 }
 
 }  // namespace app

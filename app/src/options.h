@@ -21,6 +21,7 @@ struct Options {
   std::optional<double> seconds;
   double dt = 1.0 / 60.0;
   bool dtGiven = false;
+  bool realtime = false;  // headless frames wait for the wall clock to reach them
   unsigned long long seed = 1;
   int screenWidth = 1280;
   int screenHeight = 720;
@@ -31,6 +32,7 @@ struct Options {
   std::vector<double> dumpAt;
   std::optional<double> dumpEvery;
   bool printPrefs = false;
+  bool frameStats = false;
   std::string screenshotPath;
   std::string recordFile;
   bool fullscreen = false;

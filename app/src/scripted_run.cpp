@@ -1,7 +1,9 @@
 #include "scripted_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/camera/camera.h"
 #include "engine/core/binding.h"
@@ -9,7 +11,10 @@
 #include "engine/data/json.h"
 #include "engine/data/world_dump.h"
 #include "engine/input/input.h"
+#include "engine/net/net_client.h"
 #include "engine/platform/platform.h"
+#include "engine/ui/text_input.h"
+#include "game/campaign/army_staging.h"
 #include "session.h"
 
 namespace app {
@@ -22,12 +27,37 @@ engine::Vec2 point(const engine::Value& v) {
   return {static_cast<float>(v[0].asDouble()), static_cast<float>(v[1].asDouble())};
 }
 
+engine::Vec3 point3(const engine::Value& v) {
+  return {static_cast<float>(v[0].asDouble()), static_cast<float>(v[1].asDouble()), static_cast<float>(v[2].asDouble())};
+}
+
 engine::TouchPhase touchPhase(const std::string& s) {
   if (s == "began") return engine::TouchPhase::Began;
   if (s == "moved") return engine::TouchPhase::Moved;
   if (s == "stationary") return engine::TouchPhase::Stationary;
   if (s == "ended") return engine::TouchPhase::Ended;
   return engine::TouchPhase::Canceled;
+}
+
+// The networking service as this device sees it: connection, room, master client, players.
+engine::Value onlineState(const engine::net::NetClient& client) {
+  engine::Value out = engine::Value::object();
+  out.set("server", client.serverLabel());
+  out.set("connected", client.isConnected());
+  out.set("inRoom", client.inRoom());
+  out.set("room", client.roomName());
+  out.set("isMasterClient", client.isMasterClient());
+  out.set("localActor", static_cast<int64_t>(client.localActor()));
+  out.set("masterActor", static_cast<int64_t>(client.masterActor()));
+  engine::Value players = engine::Value::array();
+  for (const engine::net::PlayerInfo& p : client.players()) {
+    engine::Value player = engine::Value::object();
+    player.set("actor", static_cast<int64_t>(p.actor));
+    player.set("nickname", p.nickname);
+    players.push(std::move(player));
+  }
+  out.set("players", std::move(players));
+  return out;
 }
 
 }  // namespace
@@ -44,6 +74,20 @@ bool ScriptPlayer::load(const Options& options, std::string& error) {
 double ScriptPlayer::frameSeconds(long index, double fixed) const {
   if (!recordedFrames_) return fixed;
   return frameTimes_[std::min(static_cast<size_t>(index), frameTimes_.size() - 1)];
+}
+
+bool ScriptPlayer::checkTemplates(Session& session, std::string& error) const {
+  engine::World& world = session.engine().world();
+  for (const ScriptAction& a : script_) {
+    if (a.kind != ScriptAction::Kind::Spawn) continue;
+    const std::string& name = a.data.find("spawn")->asString();
+    const engine::Object* templ = world.findTemplate(name);
+    if (!templ || !game::isUnitTemplate(*templ)) {
+      error = "input line " + std::to_string(a.line) + ": \"" + name + "\" is " + (templ ? "not a unit template" : "no template");
+      return false;
+    }
+  }
+  return true;
 }
 
 void ScriptPlayer::beforeFrame(Session& session, double elapsed) {
@@ -107,7 +151,18 @@ void ScriptPlayer::apply(const ScriptAction& a, Session& session) {
         engine::log::error("input line " + std::to_string(a.line) + ": " + error);
       break;
     }
+    case ScriptAction::Kind::Text: engine::ui::typeText(d.find("text")->asString()); break;
     case ScriptAction::Kind::FrameTime: break;
+    case ScriptAction::Kind::Spawn: {
+      engine::World& world = session.engine().world();
+      const engine::Object* templ = world.findTemplate(d.find("spawn")->asString());
+      if (!templ) break;  // checked before the first frame
+      const auto* count = d.find("count");
+      const auto* spacing = d.find("spacing");
+      game::stageArmy(world, *templ, point3(*d.find("at")), count ? static_cast<int>(count->asInt()) : 1,
+                      spacing ? static_cast<float>(spacing->asDouble()) : 1.0f);
+      break;
+    }
   }
 }
 
@@ -138,7 +193,10 @@ void DumpWriter::dumpIfDue(Session& session, double elapsed) {
     due = true;
     nextEvery_ += every_;
   }
-  if (due) out_ << engine::toJson(engine::dumpWorld(session.engine(), elapsed)) << "\n";
+  if (!due) return;
+  engine::Value dump = engine::dumpWorld(session.engine(), elapsed);
+  dump.set("online", onlineState(session.netClient()));
+  out_ << engine::toJson(dump) << "\n";
 }
 
 bool ScriptedRun::prepare(std::string& error) {
@@ -149,11 +207,14 @@ bool ScriptedRun::prepare(std::string& error) {
   return player_.load(options_, error) && dumps_.open(options_, error);
 }
 
-void ScriptedRun::run(Session& session) {
+bool ScriptedRun::run(Session& session, std::string& error) {
+  if (!player_.checkTemplates(session, error)) return false;
   const bool recorded = player_.recordedFrames();
   long frames = options_.frames ? *options_.frames : 0;
   if (options_.seconds && !recorded) frames = static_cast<long>(std::llround(*options_.seconds / options_.dt));
   double elapsed = 0;
+  if (options_.frameStats) stats_.reserve(static_cast<size_t>(std::max(frames, 0L)));
+  const auto wallStart = std::chrono::steady_clock::now();
   dumps_.dumpIfDue(session, elapsed);
   for (long frame = 0;; ++frame) {
     if (recorded) {
@@ -163,13 +224,19 @@ void ScriptedRun::run(Session& session) {
       break;
     }
     const double dt = player_.frameSeconds(frame, options_.dt);
+    // A frame of game time dt starts no earlier than its wall-clock moment.
+    if (options_.realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(elapsed));
     player_.beforeFrame(session, elapsed);
+    const auto before = std::chrono::steady_clock::now();
     session.step(dt);
+    if (options_.frameStats)
+      stats_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
     // Elapsed time counts frames, not a running float sum, so dumps land on exact times.
     elapsed = recorded ? elapsed + dt : static_cast<double>(frame + 1) * options_.dt;
     dumps_.dumpIfDue(session, elapsed);
     if (engine::Platform::quitRequested()) break;  // the quit menu ends a scripted run too
   }
+  return true;
 }
 
 }  // namespace app

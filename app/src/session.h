@@ -11,6 +11,9 @@ namespace engine {
 class PreferenceStore;
 class InputState;
 class InputSystem;
+namespace net {
+class NetClient;
+}
 }
 
 namespace app {
@@ -26,6 +29,7 @@ class Session {
   engine::Engine& engine() { return *engine_; }
   engine::InputState& input();
   engine::PreferenceStore& preferences();
+  engine::net::NetClient& netClient();
 
   // Systems that a mode adds (the renderer); not owned; they run after the session's own.
   void addSystem(engine::System* system);
@@ -38,6 +42,7 @@ class Session {
   std::unique_ptr<engine::Engine> engine_;  // owns every system and service of the run
   engine::InputSystem* input_ = nullptr;
   engine::PreferenceStore* preferences_ = nullptr;
+  engine::net::NetClient* client_ = nullptr;
   const Options options_;
 };
 

@@ -15,7 +15,7 @@ TEST(OptionsTest, ParsesEveryHeadlessOption) {
   std::string error;
   auto o = parse({"--headless", "--scene", "scene1", "--seconds", "2.5", "--dt", "0.02", "--seed", "9", "--screen",
                   "800x600", "--set", "CurrentLevel=string:7", "--set", "gems=int:30", "--set", "volume=float:0.5",
-                  "--dump", "d.jsonl", "--dump-at", "0.5,1", "--print-prefs"},
+                  "--dump", "d.jsonl", "--dump-at", "0.5,1", "--print-prefs", "--realtime", "--server", "127.0.0.1:47811"},
                  error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->mode, app::Options::Mode::Headless);
@@ -30,6 +30,8 @@ TEST(OptionsTest, ParsesEveryHeadlessOption) {
   EXPECT_TRUE(o->sets[2].value.isNumber() && !o->sets[2].value.isInt());
   EXPECT_EQ(o->dumpAt, (std::vector<double>{0.5, 1}));
   EXPECT_TRUE(o->printPrefs);
+  EXPECT_TRUE(o->realtime);
+  EXPECT_EQ(o->server, "127.0.0.1:47811");
 }
 
 TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
@@ -45,9 +47,12 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
       {{"--set", "gems=long:1"}, "unknown type"},
       {{"--set", "=int:1"}, "--set expects"},
       {{"--dump-every", "1"}, "need --dump"},
+      {{"--dump", "x", "--dump-every", "1e-20"}, "at least 0.001"},
+      {{"--seconds", "1e300"}, "from 0 to"},
       {{"--dump", "x", "--dump-at", "1,,2"}, "--dump-at"},
       {{"--scene"}, "needs a value"},
       {{"--bogus"}, "unknown argument"},
+      {{"--server", "nowhere"}, "--server"},
   };
   for (const auto& [args, reason] : cases) {
     std::string error;

@@ -1,6 +1,7 @@
 #pragma once
-// Runs battlements-server as a child process for a test: its log goes to a file the test can
-// read, its port is read from its "listening on" line, and only this child is ever signalled.
+// Runs battlements-server (or another of the project's programs) as a child process for a test:
+// its log goes to a file the test can read, a server's port is read from its "listening on" line,
+// and only this child is ever signalled.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -21,18 +22,21 @@ extern char** environ;
 namespace battlements::testing {
 
 inline std::string serverBinary() { return std::string(BM_BINARY_DIR) + "/server/battlements-server"; }
+// Scenes that declare the templates the server's own tests create over the network (the server
+// reads the game's by default).
+inline std::string testAssets() { return std::string(BM_SOURCE_DIR) + "/tests/server/assets"; }
 
 class ServerProcess {
  public:
-  // Starts the server with `args` (a free port is chosen unless args name one).
-  explicit ServerProcess(std::vector<std::string> args) {
+  // Starts the server with `args` (a free port is chosen unless args name one), or `binary`.
+  explicit ServerProcess(std::vector<std::string> args, const std::string& binary = serverBinary()) {
     char pattern[] = "/tmp/bm-server-log-XXXXXX";
     const int fd = mkstemp(pattern);
     logPath_ = pattern;
     std::vector<std::string> argv;
     std::istringstream launcher(BM_LAUNCHER);  // the emulator of a cross build, else empty
     for (std::string word; launcher >> word;) argv.push_back(word);
-    argv.push_back(serverBinary());
+    argv.push_back(binary);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());

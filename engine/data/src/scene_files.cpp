@@ -192,6 +192,12 @@ void Builder::applyComponents(Object* o, const Value& list, const std::string& p
         target = c.get();
         break;
       }
+    if (const Value* r = entry.find("removed"); r && r->isBool() && r->asBool()) {
+      // A variant drops a component of its base.
+      if (target) o->removeComponent(target);
+      else problem_.add(path, "no component " + type->name + " to remove");
+      continue;
+    }
     if (!target) {
       std::unique_ptr<Component> made = registry().make(*type);
       if (const Value* e = entry.find("enabled"); e && e->isBool()) made->setEnabled(e->asBool());
@@ -243,7 +249,7 @@ void Builder::decodeAll() {
     ctx.resolveObject = [this](const Value& v, std::string& error) { return resolve(v, error); };
     for (size_t i = 0; i < p.json->keys().size(); ++i) {
       const std::string& key = p.json->keys()[i];
-      if (key == "type" || key == "enabled") continue;
+      if (key == "type" || key == "enabled" || key == "removed") continue;
       const FieldDesc* f = type->field(key);
       if (!f) continue;  // reported by the check
       if (!f->decode(type->self(p.component), p.json->member(i), ctx))
@@ -330,8 +336,8 @@ void checkObject(const Value& v, const std::string& path, const CheckScope& scop
         for (size_t i = 0; i < entry.keys().size(); ++i) {
           const std::string& key = entry.keys()[i];
           if (key == "type") continue;
-          if (key == "enabled") {
-            if (!entry.member(i).isBool()) problem.add(path, "component " + type->name + ": 'enabled' must be true or false");
+          if (key == "enabled" || key == "removed") {
+            if (!entry.member(i).isBool()) problem.add(path, "component " + type->name + ": '" + key + "' must be true or false");
             continue;
           }
           const FieldDesc* f = type->field(key);
@@ -357,6 +363,18 @@ void checkObject(const Value& v, const std::string& path, const CheckScope& scop
   }
 }
 
+// The scene's "networkedTemplates", none when it has no such list; false when it is not a list of names.
+bool networkedTemplatesOf(const Value& scene, std::vector<std::string>& out) {
+  const Value* list = scene.find("networkedTemplates");
+  if (!list) return true;
+  if (!list->isArray()) return false;
+  for (const Value& name : list->items()) {
+    if (!name.isString() || name.asString().empty()) return false;
+    out.push_back(name.asString());
+  }
+  return true;
+}
+
 bool checkSceneValue(const Value& scene, const std::string& file, std::vector<std::string>& errors) {
   const Problem problem{&errors, file};
   const size_t before = errors.size();
@@ -365,6 +383,9 @@ bool checkSceneValue(const Value& scene, const std::string& file, std::vector<st
     errors.push_back(file + ": a scene is an object with an \"objects\" array");
     return false;
   }
+  std::vector<std::string> networked;
+  if (!networkedTemplatesOf(scene, networked))
+    errors.push_back(file + ": \"networkedTemplates\" must be an array of template names");
   const CheckScope scope{*objects};
   for (const Value& o : objects->items()) {
     const Value* n = o.find("name");
@@ -477,6 +498,29 @@ std::vector<std::string> loadBuildList() {
   for (const Value& s : scenes->items())
     if (s.isString()) out.push_back(s.asString());
   return out;
+}
+
+bool loadNetworkedTemplates(std::set<std::string, std::less<>>& out, std::string& error) {
+  Value list;
+  if (!readAsset("scenes/build.json", list, error)) return false;
+  const Value* scenes = list.find("scenes");
+  if (!scenes || !scenes->isArray()) {
+    error = "scenes/build.json: needs a \"scenes\" array of names";
+    return false;
+  }
+  for (const Value& name : scenes->items()) {
+    if (!name.isString()) continue;
+    const std::string file = "scenes/" + name.asString() + ".json";
+    Value scene;
+    std::vector<std::string> names;
+    if (!readAsset(file, scene, error)) return false;
+    if (!networkedTemplatesOf(scene, names)) {
+      error = file + ": \"networkedTemplates\" must be an array of template names";
+      return false;
+    }
+    out.insert(names.begin(), names.end());
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -1,24 +1,14 @@
 #include "game/campaign/archer.h"
 
-#include <cmath>
-
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/campaign/arrow.h"
 #include "game/campaign/character.h"
+#include "game/core/bow_shot.h"
 
 namespace game {
-
-namespace {
-constexpr double kShotPhase = 0.95;      // arrows leave in the last 5 per cent of the attack cycle
-constexpr double kDrawPhase = 0.25;      // the held arrow shows from here up to the shot
-constexpr double kShotCooldown = 0.5;    // game seconds
-constexpr float kUpwardPerMetre = 12;    // push per metre of distance to the aim point
-constexpr float kUpwardPerRise = 45;     // push per metre the aim point stands higher
-constexpr float kForwardPerMetre = 55;
-}  // namespace
 
 void archer::describe(engine::Fields<archer>& f) {
   f.field("arrow", &archer::arrow)
@@ -35,10 +25,9 @@ void archer::start() { animator = object().get<engine::Animator>(); }
 
 void archer::update() {
   if (!animator) return;
-  double whole = 0;
-  const double phase = std::modf(animator->normalizedTime(), &whole);
-  if (phase >= kShotPhase && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
-  if (animationArrow) animationArrow->setShown(phase > kDrawPhase && phase < kShotPhase);
+  const double phase = bow::cyclePhase(animator->normalizedTime());
+  if (phase >= bow::kShotPhase && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
+  if (animationArrow) animationArrow->setShown(bow::heldArrowShown(phase));
 }
 
 engine::Routine archer::Shoot() {
@@ -48,7 +37,7 @@ engine::Routine archer::Shoot() {
     if (auto* flying = newArrow->get<Arrow>()) flying->arrowOwner = &object();
     addArrowForce = true;
   }
-  co_await engine::WaitSeconds{kShotCooldown};
+  co_await engine::WaitSeconds{bow::kShotCooldown};
   shooting = false;
 }
 
@@ -58,10 +47,9 @@ void archer::lateUpdate() {
   if (!unit) return;
   const engine::Vec3 aim = unit->currentTarget ? unit->currentTarget->position() : unit->castleAttackPosition;
   const engine::Vec3 here = object().position();
-  const float d = engine::distance(here, aim);
-  shootingForce = d;
-  const engine::Vec3 local{0, kUpwardPerMetre * d + kUpwardPerRise * (aim.y - here.y), kForwardPerMetre * d};
-  if (auto* body = newArrow->get<engine::Rigidbody>()) body->addForce(object().transformDirection(local));
+  shootingForce = engine::distance(here, aim);
+  if (auto* body = newArrow->get<engine::Rigidbody>())
+    body->addForce(object().transformDirection(bow::launchForce(here, aim)));
   addArrowForce = false;
 }
 

@@ -17,7 +17,8 @@ engine::ui::Rect ScreenBox::fromTopLeft(float screenHeight) const {
 
 bool showsInside(const engine::Camera& camera, const ScreenBox& box, const engine::Vec3& world) {
   const engine::Vec3 s = camera.worldToScreenPoint(world);
-  return box.contains({s.x, s.y});
+  // A point behind the camera projects mirrored onto the screen: it is not shown anywhere.
+  return s.z > 0 && box.contains({s.x, s.y});
 }
 
 }  // namespace game

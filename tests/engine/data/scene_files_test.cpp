@@ -122,6 +122,24 @@ TEST_F(SceneFilesTest, ErrorsNameTheFileTheObjectAndTheFieldAndKeepTheRunningSce
   EXPECT_EQ(engine_.activeSceneName(), "good");
 }
 
+TEST_F(SceneFilesTest, AVariantDropsAComponentOfItsBaseAndNamesOneThatIsNotThere) {
+  write("templates/Tower.json", R"({"name": "Tower", "components": [{"type": "Castle", "lives": 50}]})");
+  write("templates/Ruin.json", R"({"template": "Tower", "name": "Ruin", "components": [{"type": "Castle", "removed": true}]})");
+  write("templates/Odd.json", R"({"name": "Odd", "components": [{"type": "Castle", "removed": true}]})");
+  write("templates/Bad.json", R"({"template": "Tower", "name": "Bad", "components": [{"type": "Castle", "removed": "yes"}]})");
+  const Object* ruin = engine_.world().findTemplate("Ruin");
+  ASSERT_TRUE(ruin) << allLogged();
+  EXPECT_EQ(ruin->get<Castle>(), nullptr);
+  EXPECT_NE(engine_.world().findTemplate("Tower")->get<Castle>(), nullptr) << "the base keeps it";
+  Object* copy = engine_.world().instantiate("Ruin", Vec3{}, identityRotation());
+  EXPECT_EQ(copy->get<Castle>(), nullptr);
+  EXPECT_EQ(Castle::createdCount, 0);
+  engine_.world().findTemplate("Odd");
+  EXPECT_NE(allLogged().find("object 'Odd': no component Castle to remove"), std::string::npos) << allLogged();
+  EXPECT_EQ(engine_.world().findTemplate("Bad"), nullptr);
+  EXPECT_NE(allLogged().find("component Castle: 'removed' must be true or false"), std::string::npos) << allLogged();
+}
+
 TEST_F(SceneFilesTest, ABindingNamesAnOperationThatExistsWithArgumentsThatFit) {
   write("scenes/good.json", R"({"objects": [{"name": "Keep"}]})");
   ASSERT_TRUE(engine_.loadSceneNow("good"));
@@ -216,3 +234,23 @@ TEST_F(SceneFilesTest, LoadingASceneReplacesTheOldOneAndKeepsSurvivors) {
 }
 
 }  // namespace
+
+TEST_F(SceneFilesTest, ScenesDeclareTheirNetworkedTemplates) {
+  write("scenes/build.json", R"({"scenes": ["menu", "battle"]})");
+  write("scenes/menu.json", R"({"objects": []})");
+  write("scenes/battle.json", R"({"networkedTemplates": ["Castle", "Knight"], "objects": []})");
+  std::set<std::string, std::less<>> names;
+  std::string error;
+  ASSERT_TRUE(loadNetworkedTemplates(names, error)) << error;
+  EXPECT_EQ(names, (std::set<std::string, std::less<>>{"Castle", "Knight"}));
+  std::vector<std::string> errors;
+  EXPECT_TRUE(files_.checkScene("battle", errors)) << errors.front();
+
+  write("scenes/battle.json", R"({"networkedTemplates": ["Castle", 7], "objects": []})");
+  EXPECT_FALSE(loadNetworkedTemplates(names, error));
+  EXPECT_NE(error.find("scenes/battle.json"), std::string::npos) << error;
+  EXPECT_FALSE(files_.checkScene("battle", errors));
+  write("scenes/build.json", R"({"scenes": ["gone"]})");
+  EXPECT_FALSE(loadNetworkedTemplates(names, error));
+  EXPECT_NE(error.find("scenes/gone.json"), std::string::npos) << error;
+}

@@ -6,15 +6,19 @@
 //   "components": [{"type": "Camera", "<field>": value, ...}], "children": [objects]}.
 // {"template": "Knight", ...} makes the object a copy of that template; its "components" entries then
 // change the copy's components of the same type (the n-th entry of a type the n-th component of that
-// type) or add new ones, and children with "override": true change the copy's child of that name.
+// type) or add new ones, an entry with "removed": true drops that component, and children with
+// "override": true change the copy's child of that name.
 // A template file whose root names a "template" is a variant of that template.
 // References to objects are paths of names: from the scene's roots ("Canvas/Start panel") in a scene,
 // from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
+// A scene may list the templates that may be created over the network while it runs:
+// "networkedTemplates": ["Castle", ...]; the room server creates no others.
 // A file is checked whole before anything is built: unknown keys, types and fields, values of the
 // wrong type, references to objects the file does not have (a variant's paths wait for its base),
 // and bindings whose component type or operation does not exist or whose fixed arguments do not
 // fit. Each problem names the file, the object path and the field.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +44,9 @@ class SceneFiles : public SceneSource, public TemplateSource {
 
 // The scene names of assets/scenes/build.json, in order; empty (with a logged error) when missing.
 std::vector<std::string> loadBuildList();
+
+// The "networkedTemplates" of every scene of the build list, together. False, with `error`
+// naming the file, when the list or a scene cannot be read or a scene's list is not names.
+bool loadNetworkedTemplates(std::set<std::string, std::less<>>& out, std::string& error);
 
 }  // namespace engine

@@ -46,6 +46,9 @@ class NetClient {
   // In a room, the room is left here at once (objects removed, LeftRoom); Disconnected follows.
   void disconnect();
   bool isConnected() const;
+  // How the player is told which server this client reaches ("127.0.0.1:47810", "this machine").
+  void setServerLabel(std::string label) { serverLabel_ = std::move(label); }
+  const std::string& serverLabel() const { return serverLabel_; }
   // The local nickname, also sent on connection; false (name kept) for an invalid one.
   bool setNickname(std::string_view nickname);
   const std::string& nickname() const { return nickname_; }
@@ -77,7 +80,8 @@ class NetClient {
   // Registers the object under a new id owned by this device and sends its creation.
   std::optional<NetworkId> createObject(std::string_view templateName, const NetVec3& position,
                                         const NetQuat& rotation, uint8_t group = 0);
-  // The owner or the master client only. The caller removes its own copy.
+  // The owner only (the master client also an object of a player who has left). The caller
+  // removes its own copy.
   bool destroyObject(NetworkId id);
   const NetObject* findObject(NetworkId id) const;
   const std::map<NetworkId, NetObject>& objects() const { return objects_; }
@@ -127,6 +131,7 @@ class NetClient {
   std::unique_ptr<ClientTransport> transport_;
   State state_ = State::Disconnected;
   std::string gameVersion_;
+  std::string serverLabel_;
   std::string nickname_;
   std::optional<Refused> refusal_;
   bool matchmaking_ = false;  // a join or create awaits its answer

@@ -23,7 +23,7 @@ struct ScreenBox {
   engine::ui::Rect fromTopLeft(float screenHeight) const;
 };
 
-// Whether the camera shows the world point inside the box; depth is not compared.
+// Whether the camera shows the world point inside the box: in front of it, at any depth.
 bool showsInside(const engine::Camera& camera, const ScreenBox& box, const engine::Vec3& world);
 
 }  // namespace game
