@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "battlements/version.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/data/scene_files.h"
@@ -52,6 +53,10 @@ int main(int argc, char** argv) {
   }
   if (options->help) {
     std::cout << serverUsage();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "battlements-server " << battlements::kVersion << "\n";
     return 0;
   }
 

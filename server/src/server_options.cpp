@@ -40,6 +40,7 @@ std::string serverUsage() {
          "  --peer-timeout-ms N      silence after which a client counts as dropped,\n"
          "                           500 to 60000 (default 4000)\n"
          "  --stats-interval S       seconds between statistics lines, 0 for none (default 60)\n"
+         "  --version                print the version\n"
          "  --help                   this text\n"
          "\n"
          "SIGINT or SIGTERM stops the server cleanly.\n";
@@ -89,6 +90,10 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
     std::string name = args[i];
     if (name == "--help" || name == "-h") {
       o.help = true;
+      continue;
+    }
+    if (name == "--version") {
+      o.version = true;
       continue;
     }
     std::optional<std::string> value;
