@@ -264,5 +264,31 @@ TEST_F(OnlineMatchProcessTest, APlayerWhoVanishesMidBattleSendsTheOtherBackToThe
   EXPECT_TRUE(a.back().shown("Main panel"));
 }
 
+TEST_F(OnlineMatchProcessTest, TheServerDyingMidBattleSendsBothPlayersBackToTheirMenus) {
+  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 12, 2, 4), 24);
+  auto bob = game("bob", menuScript("Bob", 3.0), 24);
+  auto battling = [&](const std::string& who) {
+    for (const Dump& d : dumps(who))
+      if (d.scene() == "Online battle" && d.online().find("players")->size() == 2 && d.v.find("t")->asDouble() >= 8)
+        return true;
+    return false;
+  };
+  for (int i = 0; i < 40 && !(battling("alice") && battling("bob")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(battling("alice") && battling("bob"));
+  server_.signal(SIGKILL);
+  ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
+  ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
+  for (const std::string who : {"alice", "bob"}) {
+    SCOPED_TRACE(who);
+    const std::vector<Dump> ds = dumps(who);
+    ASSERT_FALSE(ds.empty());
+    EXPECT_EQ(ds.back().scene(), "Start Menu");
+    EXPECT_TRUE(ds.back().shown("Main panel"));
+    EXPECT_FALSE(ds.back().online().find("inRoom")->asBool());
+    EXPECT_NE(ds.back().text("Server text").find("was lost"), std::string::npos) << ds.back().text("Server text");
+  }
+}
+
 }  // namespace
 }  // namespace battlements::testing
