@@ -2,9 +2,11 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "engine/core/log.h"
+#include "engine/net/protocol/limits.h"
 #include "engine/net/server/enet_server_host.h"
 
 namespace engine::net {
@@ -32,7 +34,7 @@ class EnetClientTransport final : public ClientTransport {
     address.port = server_.port;
     peer_ = enet_host_connect(host_, &address, 1, 0);
     if (!peer_) return failed("ENet could not start the connection");
-    enet_peer_timeout(peer_, 0, timeoutMs_ / 2, timeoutMs_);
+    enet_peer_timeout(peer_, 0, timeoutMs_, std::max(timeoutMs_, kResendGiveUpMs));
     enet_host_flush(host_);
   }
 
