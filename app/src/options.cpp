@@ -94,6 +94,7 @@ Options for every mode:
   --dump-at S1,S2,...     dump at these elapsed seconds
   --dump-every S          dump every S seconds
   --print-prefs           print every stored preference as one JSON object at exit
+  --frame-stats           print the simulation step's times and peak memory as JSON at exit (headless)
   --realtime              pace the frames to the wall clock (headless), so that network rates hold
   --server HOST:PORT      the room server for online battles (default: one on this machine)
   --assets DIR            asset folder (default: found beside the executable)
@@ -225,6 +226,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
       o.dumpEvery = s;
     } else if (a == "--print-prefs") {
       o.printPrefs = true;
+    } else if (a == "--frame-stats") {
+      o.frameStats = true;
     } else if (a == "--record") {
       if (!value(v)) return std::nullopt;
       o.recordFile = v;
@@ -252,6 +255,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
   }
   if (o.mode == Options::Mode::Window && !o.dumpFile.empty()) {
     error = "--dump needs --headless or --screenshot";
+    return std::nullopt;
+  }
+  if (o.frameStats && o.mode != Options::Mode::Headless) {
+    error = "--frame-stats needs --headless";
     return std::nullopt;
   }
   if ((!o.dumpAt.empty() || o.dumpEvery) && o.dumpFile.empty()) {
