@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 
 #include "engine/core/value.h"
@@ -111,7 +112,13 @@ class OnlineMatchProcessTest : public ::testing::Test {
     port_ = server_.waitUntilListening().value_or(0);
     ASSERT_NE(port_, 0) << server_.log();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  // A failed match leaves its scripts, dumps and preferences behind for a look.
+  void TearDown() override {
+    if (HasFailure())
+      std::cerr << "the match's files are in " << dir_ << "\n";
+    else
+      fs::remove_all(dir_);
+  }
 
   // A game process on the online menu, talking to the test's server in real time.
   std::unique_ptr<ServerProcess> game(const std::string& who, const std::string& script, double seconds) {
@@ -143,10 +150,27 @@ size_t clientCastlePartsStanding(const Dump& d) {
   return 0;
 }
 
-TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevices) {
-  // Alice makes the room and deploys a steady stream; Bob joins and deploys one troop.
-  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 24, 1, 4), 45);
-  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 7.5, 1, -4), 45);
+// The result panel's MENU button, then the online menu's battle button again.
+std::string rematchScript(double menuAt, double battleAt) {
+  std::string s;
+  s += R"({"t":)" + std::to_string(menuAt) + R"(,"press":[640,220]})" "\n";
+  s += R"({"t":)" + std::to_string(menuAt + 0.05) + R"(,"release":[640,220]})" "\n";
+  s += R"({"t":)" + std::to_string(battleAt) + R"(,"press":[640,340]})" "\n";
+  s += R"({"t":)" + std::to_string(battleAt + 0.05) + R"(,"release":[640,340]})" "\n";
+  return s;
+}
+
+const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
+  for (const Dump& d : ds)
+    if (d.v.find("t")->asDouble() >= t) return d;
+  return ds.back();
+}
+
+TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndASecondMatchAfterIt) {
+  // Alice makes the room and deploys a steady stream; Bob joins and deploys one troop. After the
+  // result both go back to the menu and meet again.
+  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 24, 1, 4) + rematchScript(42, 43.5), 55);
+  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 7.5, 1, -4) + rematchScript(42, 45), 55);
   ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
   ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
   const std::vector<Dump> a = dumps("alice");
@@ -185,8 +209,8 @@ TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevices) {
 
   // The end: one victory, one defeat, one duration, the kill counts swapped; both left the room
   // and kept the result on screen.
-  const Dump& lastA = a.back();
-  const Dump& lastB = b.back();
+  const Dump& lastA = dumpAt(a, 41);
+  const Dump& lastB = dumpAt(b, 41);
   EXPECT_EQ(lastA.scene(), "Online battle");
   EXPECT_EQ(lastB.scene(), "Online battle");
   EXPECT_TRUE(lastA.shown("Battle result panel"));
@@ -200,6 +224,19 @@ TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevices) {
   EXPECT_NE(lastA.text("Killed enemies"), "0");
   EXPECT_FALSE(lastA.online().find("inRoom")->asBool());
   EXPECT_FALSE(lastB.online().find("inRoom")->asBool());
+
+  // The second match: a new castle on each device, and both castles started on both (before the
+  // runs end, one a little before the other).
+  for (const Dump* d : {&dumpAt(a, 52), &dumpAt(b, 52)}) {
+    EXPECT_EQ(d->scene(), "Online battle");
+    EXPECT_EQ(d->online().find("players")->size(), 2u);
+    const std::vector<const Value*> castles = d->withComponent("CastleMultiplayer");
+    EXPECT_EQ(castles.size(), 2u);
+    for (const Value* c : castles) {
+      const Value* ui = c->find("components")->find("CastleMultiplayer")->find("gameUI");
+      EXPECT_TRUE(ui && !ui->isNull()) << "the castle was initialised";
+    }
+  }
 }
 
 TEST_F(OnlineMatchProcessTest, APlayerWhoVanishesMidBattleSendsTheOtherBackToTheMenu) {
