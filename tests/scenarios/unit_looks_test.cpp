@@ -72,3 +72,36 @@ TEST(UnitLooks, EachSideWearsTheColourOfItsCastleBarAndItsHealthBarFacesTheScree
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeployButtonLooks, TheChosenTroopsStatsPanelStandsOutAndAnEmptySecondListSaysSo) {
+  scenario::Battle battle(std::string("1"));
+  ASSERT_TRUE(battle.loaded());
+  battle.stopWaves();
+  battle.startBattle();
+  battle.run(0.6);  // the start panel has faded and the game panel is up
+  auto panel = [&](int troop) {
+    return battle.army().troops[static_cast<size_t>(troop)].button->findChild("Label")->get<engine::ui::Image>()->color;
+  };
+  ASSERT_TRUE(battle.hasButton(0));
+  ASSERT_TRUE(battle.hasButton(1));
+  EXPECT_NE(panel(0), panel(1)) << "troop 0 is chosen at the start";
+  battle.call("CharacterManager", "selectUnit", {1});
+  battle.step();
+  const engine::Color chosen = panel(1);
+  EXPECT_NE(panel(0), chosen);
+  EXPECT_GT(chosen.b, panel(0).b);
+
+  engine::Object* note = battle.world().findByPath("Canvas/Game panel/Empty list note");
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->shown());
+  battle.call("Manager", "showHideUnits");  // to the second list, with no tank bought
+  battle.step();
+  EXPECT_TRUE(note->shown());
+  battle.call("Manager", "showHideUnits");
+  battle.step();
+  EXPECT_FALSE(note->shown());
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "game/campaign/manager.h"
 #include "game/campaign/mission_hud.h"
 #include "game/campaign/scrolling_uvs.h"
+#include "game/campaign/selected_button_mark.h"
 #include "game/campaign/shop.h"
 #include "game/campaign/shop_looks.h"
 #include "game/campaign/team_colours.h"
@@ -37,6 +38,7 @@ void registerCampaignComponents() {
   r.add<FadeOut>("FadeOut");
   r.add<EnemySpawner>("EnemySpawner");
   r.add<EmptyListNote>("EmptyListNote");
+  r.add<SelectedButtonMark>("SelectedButtonMark");
   r.add<EnvManager>("EnvManager");
   r.add<WaveManager>("WaveManager");
   r.add<ScrollingUVs>("ScrollingUVs");

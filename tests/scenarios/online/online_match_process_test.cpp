@@ -167,10 +167,10 @@ const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
 }
 
 TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndASecondMatchAfterIt) {
-  // Alice makes the room and deploys a steady stream; Bob joins and deploys one troop. After the
+  // Alice makes the room and deploys a steady stream; Bob joins and deploys a few troops. After the
   // result both go back to the menu and meet again.
   auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 24, 1, 4) + rematchScript(42, 43.5), 55);
-  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 7.5, 1, -4) + rematchScript(42, 45), 55);
+  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 12, 2, -4) + rematchScript(42, 45), 55);
   ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
   ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
   const std::vector<Dump> a = dumps("alice");
@@ -240,10 +240,17 @@ TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndAS
 }
 
 TEST_F(OnlineMatchProcessTest, APlayerWhoVanishesMidBattleSendsTheOtherBackToTheMenu) {
-  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 12, 2, 4), 24);
+  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 12, 2, 4), 30);
   auto bob = game("bob", menuScript("Bob", 3.0), 60);
-  // Bob's process dies once the battle is under way.
-  std::this_thread::sleep_for(std::chrono::seconds(10));
+  // Bob's process dies once his battle is under way, as his own dumps show (at most 20 s).
+  auto battling = [&] {
+    for (const Dump& d : dumps("bob"))
+      if (d.scene() == "Online battle" && d.online().find("players")->size() == 2 && d.v.find("t")->asDouble() >= 8)
+        return true;
+    return false;
+  };
+  for (int i = 0; i < 40 && !battling(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(battling());
   bob->signal(SIGKILL);
   bob->waitForExit();
   ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
