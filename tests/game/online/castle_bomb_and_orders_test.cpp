@@ -9,6 +9,8 @@
 #include "engine/net/world/net_math.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/light.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_layout.h"
 #include "game/controls/mobile.h"
 #include "game/online/box_select_units.h"
 #include "game/online/mobile_multiplayer.h"
@@ -60,6 +62,10 @@ class CastleBombAndOrders : public units_test::TwoDevices {
       ui->bombButton->add<engine::ui::Button>();
       ui->bombRange = w.create("Bomb range");
       ui->bombRange->add<engine::Light>();
+      ui->selectionCanvas = w.create("Selection canvas");
+      ui->selectionCanvas->add<engine::ui::Canvas>();
+      ui->selectionBox = online_test::imageObject(w, "Selection box", ui->selectionCanvas.get());
+      ui->selectionBox->add<engine::ui::RectLayout>();
       ui->created();
       uis_.push_back(ui);
 
@@ -379,6 +385,17 @@ TEST_F(CastleBombAndOrders, SelectionModeTogglesByButtonAndKeyAndTheToggleKeyWin
   on(master_);
   EXPECT_FALSE(mine->selected);
   EXPECT_TRUE(castle->selectionMode) << "clearing keeps the mode";
+
+  // Turned off in the middle of a drag: the rectangle goes with it.
+  engine::InputState& in = master_.input.state();
+  in.queuePointer(screen(master_, {40, 0, 40}));
+  in.queueMouseButton(0, true);
+  frames(1);
+  engine::Object* rectangle = ui(master_).selectionBox.get();
+  EXPECT_TRUE(rectangle->shownSelf());
+  keys(master_, {"s"});
+  EXPECT_FALSE(rectangle->shownSelf());
+  EXPECT_FALSE(castle->boxSelection->isSelecting);
 }
 
 TEST_F(CastleBombAndOrders, InTheTouchControlsSelectionModeAndDeployModeExcludeEachOther) {
