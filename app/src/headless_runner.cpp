@@ -30,10 +30,14 @@ int runHeadless(const Options& options) {
   }
   Session session(options, true);
   if (!session.loadInitialScene()) return 2;
-  scripted.run(session);
+  if (!scripted.run(session, error)) {
+    std::cerr << "battlements: " << error << "\n";
+    return 2;
+  }
 
   session.preferences().flush();
   if (options.printPrefs) std::cout << engine::toJson(preferencesJson(session.preferences())) << std::endl;
+  if (options.frameStats) std::cout << scripted.frameStats().json() << std::endl;
   return 0;
 }
 

@@ -1,11 +1,15 @@
 #include "input_script.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/data/json.h"
 
 namespace app {
 namespace {
+
+// Far beyond any field; keeps the physics and navigation in their range.
+constexpr double kMaxSpawnDistance = 100000;
 
 bool isPoint(const engine::Value* v, size_t n) {
   if (!v || !v->isArray() || v->size() != n) return false;
@@ -32,14 +36,15 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
                                    {"move", ScriptAction::Kind::Move},       {"key", ScriptAction::Kind::Key},
                                    {"touch", ScriptAction::Kind::Touch},     {"tap_world", ScriptAction::Kind::TapWorld},
                                    {"call", ScriptAction::Kind::Call},       {"text", ScriptAction::Kind::Text},
-                                   {"frame", ScriptAction::Kind::FrameTime}};
+                                   {"frame", ScriptAction::Kind::FrameTime}, {"spawn", ScriptAction::Kind::Spawn}};
   int found = 0;
   for (const Action& a : actions)
     if (v.find(a.key)) {
       out.kind = a.kind;
       ++found;
     }
-  if (found != 1) return error = "needs exactly one action: press, release, move, key, touch, tap_world, call, text or frame", false;
+  if (found != 1)
+    return error = "needs exactly one action: press, release, move, key, touch, tap_world, call, text, frame or spawn", false;
   switch (out.kind) {
     case ScriptAction::Kind::Press:
     case ScriptAction::Kind::Release:
@@ -87,7 +92,24 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
       break;
     case ScriptAction::Kind::FrameTime: {
       const auto* f = v.find("frame");
-      if (!f->isNumber() || f->asDouble() <= 0 || f->asDouble() > 1) return error = "\"frame\" is a frame duration in seconds", false;
+      // Below a tenth of a millisecond the run's time would hardly move on.
+      if (!f->isNumber() || f->asDouble() < 1e-4 || f->asDouble() > 1)
+        return error = "\"frame\" is a frame duration in seconds, from 0.0001 to 1", false;
+      break;
+    }
+    case ScriptAction::Kind::Spawn: {
+      const auto* name = v.find("spawn");
+      if (!name->isString() || name->asString().empty()) return error = "\"spawn\" needs a template name", false;
+      if (!isPoint(v.find("at"), 3)) return error = "a spawn needs \"at\": [x, y, z]", false;
+      for (const auto& c : v.find("at")->items())
+        if (std::abs(c.asDouble()) > kMaxSpawnDistance)
+          return error = "a spawn \"at\" lies within " + std::to_string(static_cast<int>(kMaxSpawnDistance)) + " m of the origin", false;
+      const auto* count = v.find("count");
+      if (count && (!count->isInt() || count->asInt() < 1 || count->asInt() > kMaxSpawnCount))
+        return error = "a spawn \"count\" is a whole number from 1 to " + std::to_string(kMaxSpawnCount), false;
+      const auto* spacing = v.find("spacing");
+      if (spacing && (!spacing->isNumber() || !(spacing->asDouble() > 0) || spacing->asDouble() > 1000))
+        return error = "a spawn \"spacing\" is a distance in metres above 0 (at most 1000)", false;
       break;
     }
   }

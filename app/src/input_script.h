@@ -9,12 +9,15 @@
 namespace app {
 
 struct ScriptAction {
-  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, Call, Text, FrameTime };
+  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, Call, Text, FrameTime, Spawn };
   Kind kind;
   double t = 0;
   engine::Value data;  // the line as read
   int line = 0;
 };
+
+// The most units one spawn line may place.
+inline constexpr long kMaxSpawnCount = 100000;
 
 // False with `error` ("FILE:LINE: ...") at the first bad line.
 bool readInputScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);

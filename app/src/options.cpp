@@ -10,6 +10,11 @@
 namespace app {
 namespace {
 
+// A run of at most about four months, and dumps at most a thousand a second: beyond either, the
+// frame count overflows or the dump schedule never moves on.
+constexpr double kMaxRunSeconds = 1e7;
+constexpr double kMinDumpPeriod = 0.001;
+
 bool parseDouble(std::string_view s, double& out) {
   if (s.empty()) return false;
   std::string copy(s);
@@ -84,6 +89,7 @@ Options for every mode:
   --dump-at S1,S2,...     dump at these elapsed seconds
   --dump-every S          dump every S seconds
   --print-prefs           print every stored preference as one JSON object at exit
+  --frame-stats           print the simulation step's times and peak memory as JSON at exit (headless)
   --realtime              pace the frames to the wall clock (headless), so that network rates hold
   --server HOST:PORT      the room server for online battles (default: one on this machine)
   --assets DIR            asset folder (default: found beside the executable)
@@ -138,8 +144,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     } else if (a == "--seconds") {
       double s;
       if (!value(v)) return std::nullopt;
-      if (!parseDouble(v, s) || s < 0) {
-        error = "--seconds expects a number of seconds, got '" + std::string(v) + "'";
+      // Bounded so that the frame count it makes always fits.
+      if (!parseDouble(v, s) || s < 0 || s > kMaxRunSeconds) {
+        error = "--seconds expects a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds)) +
+                ", got '" + std::string(v) + "'";
         return std::nullopt;
       }
       if (frameLimitSet) {
@@ -206,13 +214,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     } else if (a == "--dump-every") {
       double s;
       if (!value(v)) return std::nullopt;
-      if (!parseDouble(v, s) || s <= 0) {
-        error = "--dump-every expects a positive number of seconds, got '" + std::string(v) + "'";
+      if (!parseDouble(v, s) || s < kMinDumpPeriod) {
+        error = "--dump-every expects seconds, at least 0.001, got '" + std::string(v) + "'";
         return std::nullopt;
       }
       o.dumpEvery = s;
     } else if (a == "--print-prefs") {
       o.printPrefs = true;
+    } else if (a == "--frame-stats") {
+      o.frameStats = true;
     } else if (a == "--record") {
       if (!value(v)) return std::nullopt;
       o.recordFile = v;
@@ -240,6 +250,10 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
   }
   if (o.mode == Options::Mode::Window && !o.dumpFile.empty()) {
     error = "--dump needs --headless or --screenshot";
+    return std::nullopt;
+  }
+  if (o.frameStats && o.mode != Options::Mode::Headless) {
+    error = "--frame-stats needs --headless";
     return std::nullopt;
   }
   if ((!o.dumpAt.empty() || o.dumpEvery) && o.dumpFile.empty()) {

@@ -32,6 +32,7 @@ struct Options {
   std::vector<double> dumpAt;
   std::optional<double> dumpEvery;
   bool printPrefs = false;
+  bool frameStats = false;
   std::string screenshotPath;
   std::string recordFile;
   bool fullscreen = false;

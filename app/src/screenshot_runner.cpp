@@ -47,7 +47,10 @@ int runScreenshot(const Options& options) {
   session.addSystem(renderer.get());
   if (!session.loadInitialScene()) return 2;
 
-  scripted.run(session);
+  if (!scripted.run(session, error)) {
+    std::cerr << "battlements: " << error << "\n";
+    return 2;
+  }
 
   const engine::Image image = renderer->readScreen();
   if (!engine::savePng(options.screenshotPath, image, error)) {

@@ -14,6 +14,7 @@
 #include "engine/net/net_client.h"
 #include "engine/platform/platform.h"
 #include "engine/ui/text_input.h"
+#include "game/campaign/army_staging.h"
 #include "session.h"
 
 namespace app {
@@ -24,6 +25,10 @@ constexpr double kEpsilon = 1e-9;
 
 engine::Vec2 point(const engine::Value& v) {
   return {static_cast<float>(v[0].asDouble()), static_cast<float>(v[1].asDouble())};
+}
+
+engine::Vec3 point3(const engine::Value& v) {
+  return {static_cast<float>(v[0].asDouble()), static_cast<float>(v[1].asDouble()), static_cast<float>(v[2].asDouble())};
 }
 
 engine::TouchPhase touchPhase(const std::string& s) {
@@ -69,6 +74,20 @@ bool ScriptPlayer::load(const Options& options, std::string& error) {
 double ScriptPlayer::frameSeconds(long index, double fixed) const {
   if (!recordedFrames_) return fixed;
   return frameTimes_[std::min(static_cast<size_t>(index), frameTimes_.size() - 1)];
+}
+
+bool ScriptPlayer::checkTemplates(Session& session, std::string& error) const {
+  engine::World& world = session.engine().world();
+  for (const ScriptAction& a : script_) {
+    if (a.kind != ScriptAction::Kind::Spawn) continue;
+    const std::string& name = a.data.find("spawn")->asString();
+    const engine::Object* templ = world.findTemplate(name);
+    if (!templ || !game::isUnitTemplate(*templ)) {
+      error = "input line " + std::to_string(a.line) + ": \"" + name + "\" is " + (templ ? "not a unit template" : "no template");
+      return false;
+    }
+  }
+  return true;
 }
 
 void ScriptPlayer::beforeFrame(Session& session, double elapsed) {
@@ -134,6 +153,16 @@ void ScriptPlayer::apply(const ScriptAction& a, Session& session) {
     }
     case ScriptAction::Kind::Text: engine::ui::typeText(d.find("text")->asString()); break;
     case ScriptAction::Kind::FrameTime: break;
+    case ScriptAction::Kind::Spawn: {
+      engine::World& world = session.engine().world();
+      const engine::Object* templ = world.findTemplate(d.find("spawn")->asString());
+      if (!templ) break;  // checked before the first frame
+      const auto* count = d.find("count");
+      const auto* spacing = d.find("spacing");
+      game::stageArmy(world, *templ, point3(*d.find("at")), count ? static_cast<int>(count->asInt()) : 1,
+                      spacing ? static_cast<float>(spacing->asDouble()) : 1.0f);
+      break;
+    }
   }
 }
 
@@ -178,11 +207,13 @@ bool ScriptedRun::prepare(std::string& error) {
   return player_.load(options_, error) && dumps_.open(options_, error);
 }
 
-void ScriptedRun::run(Session& session) {
+bool ScriptedRun::run(Session& session, std::string& error) {
+  if (!player_.checkTemplates(session, error)) return false;
   const bool recorded = player_.recordedFrames();
   long frames = options_.frames ? *options_.frames : 0;
   if (options_.seconds && !recorded) frames = static_cast<long>(std::llround(*options_.seconds / options_.dt));
   double elapsed = 0;
+  if (options_.frameStats) stats_.reserve(static_cast<size_t>(std::max(frames, 0L)));
   const auto wallStart = std::chrono::steady_clock::now();
   dumps_.dumpIfDue(session, elapsed);
   for (long frame = 0;; ++frame) {
@@ -196,12 +227,16 @@ void ScriptedRun::run(Session& session) {
     // A frame of game time dt starts no earlier than its wall-clock moment.
     if (options_.realtime) std::this_thread::sleep_until(wallStart + std::chrono::duration<double>(elapsed));
     player_.beforeFrame(session, elapsed);
+    const auto before = std::chrono::steady_clock::now();
     session.step(dt);
+    if (options_.frameStats)
+      stats_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
     // Elapsed time counts frames, not a running float sum, so dumps land on exact times.
     elapsed = recorded ? elapsed + dt : static_cast<double>(frame + 1) * options_.dt;
     dumps_.dumpIfDue(session, elapsed);
     if (engine::Platform::quitRequested()) break;  // the quit menu ends a scripted run too
   }
+  return true;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "frame_stats.h"
 #include "input_script.h"
 #include "options.h"
 
@@ -20,6 +21,8 @@ class ScriptPlayer {
   // The duration of frame `index`: the recorded one, or the fixed --dt.
   double frameSeconds(long index, double fixed) const;
   bool recordedFrames() const { return recordedFrames_; }
+  // False with `error` naming the line of the first spawn whose template is unknown or no unit.
+  bool checkTemplates(Session& session, std::string& error) const;
   // Queues every action due by `elapsed` seconds.
   void beforeFrame(Session& session, double elapsed);
 
@@ -55,13 +58,16 @@ class ScriptedRun {
   // False with `error` for a run without --frames or --seconds, a bad script or an unwritable dump.
   bool prepare(std::string& error);
   // Plays the frames --frames or --seconds ask for, dumping at the asked times; stops early when
-  // the game quits.
-  void run(Session& session);
+  // the game quits. False with `error`, before the first frame, for a spawn of an unknown template.
+  bool run(Session& session, std::string& error);
+  // The step times of the frames played, with --frame-stats.
+  const FrameStats& frameStats() const { return stats_; }
 
  private:
   const Options& options_;
   ScriptPlayer player_;
   DumpWriter dumps_;
+  FrameStats stats_;
 };
 
 }  // namespace app

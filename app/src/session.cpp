@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
@@ -81,7 +82,12 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   std::string why;
   std::optional<engine::net::ServerEndpoint> server;
   if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
-  auto& client = e.ownService(std::make_unique<engine::net::NetClient>(engine::net::serverConnection(server)));
+  // A room server started here creates over the network only what the game's scenes declare.
+  std::set<std::string, std::less<>> networkedTemplates;
+  if (!engine::loadNetworkedTemplates(networkedTemplates, why))
+    engine::log::error("no template can be created over the network: " + why);
+  auto& client = e.ownService(std::make_unique<engine::net::NetClient>(
+      engine::net::serverConnection(server, engine::net::kDefaultServerPort, std::move(networkedTemplates))));
   client.setServerLabel(server ? options.server : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
   client_ = &client;
   e.emplaceSystem<engine::net::NetWorld>(e, client);

@@ -27,6 +27,8 @@ class ChildProcess {
   std::optional<uint16_t> waitUntilListening() const;
   ProcessUsage usage() const;
   std::string log() const;
+  // SIGTERM, and waits for the exit (so that the log holds the final statistics line).
+  void stop();
 
  private:
   pid_t pid_ = 0;

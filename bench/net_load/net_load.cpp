@@ -3,6 +3,7 @@
 // traffic. Prints relay latency percentiles and the server's CPU and memory.
 //
 //   net_load [--rooms 100,1000] [--seconds 10] [--warmup 2] [--threads 12] [--server PATH]
+//            [--older-server yes|no]
 #include <unistd.h>
 
 #include <charconv>
@@ -24,6 +25,8 @@ struct Options {
   double warmup = 2;
   size_t threads = 12;
   std::string server = std::string(BM_BINARY_DIR) + "/server/battlements-server";
+  // A server built before it had assets and limits per address, for before-and-after figures.
+  bool olderServer = false;
 };
 
 bool parseNumber(const std::string& text, double& out) {
@@ -59,6 +62,8 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
       o.threads = static_cast<size_t>(number);
     } else if (flag == "--server") {
       o.server = value;
+    } else if (flag == "--older-server" && (value == "yes" || value == "no")) {
+      o.olderServer = value == "yes";
     } else {
       error = "bad option " + flag + " " + value;
       return std::nullopt;
@@ -135,7 +140,12 @@ int main(int argc, char** argv) {
               "| echo p50 | echo p99 | echoed/s | lost | echo CPU | echo peak RSS |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t rooms : options->rooms) {
-    Measured relay = measure({options->server, "--port", "0", "--stats-interval", "0"}, *options, rooms, runRoomLoad);
+    std::vector<std::string> serverArgv{options->server, "--port", "0", "--stats-interval", "0"};
+    // Every client of the load comes from 127.0.0.1, and each creates a "Castle".
+    if (!options->olderServer)
+      serverArgv.insert(serverArgv.end(), {"--assets", std::string(BM_SOURCE_DIR) + "/bench/net_load/assets",
+                                           "--max-clients-per-address", "4000", "--max-connects-per-address", "100000"});
+    Measured relay = measure(serverArgv, *options, rooms, runRoomLoad);
     Measured echo = measure({selfPath(), "--echo-server"}, *options, rooms, runEchoLoad);
     for (const Measured* m : {&relay, &echo})
       if (!m->load.error.empty()) {

@@ -6,7 +6,9 @@
 #include <ctime>
 #include <iostream>
 
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/data/scene_files.h"
 #include "engine/net/server/enet_server_host.h"
 #include "server_options.h"
 
@@ -60,7 +62,13 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 
-  const engine::net::ServerSettings& settings = options->settings;
+  engine::net::ServerSettings settings = options->settings;
+  engine::Assets::setRoots({options->assetsDir});
+  settings.networkedTemplates.emplace();
+  if (!engine::loadNetworkedTemplates(*settings.networkedTemplates, error)) {
+    engine::log::error("cannot read the game's scenes under " + options->assetsDir + ": " + error);
+    return 1;
+  }
   std::unique_ptr<engine::net::EnetServerHost> host = engine::net::EnetServerHost::open(settings, error);
   if (!host) {
     engine::log::error(error);
@@ -69,7 +77,7 @@ int main(int argc, char** argv) {
   engine::log::info("listening on " + settings.bindAddress + ":" + std::to_string(host->port()) +
                     " (game version \"" + settings.gameVersion + "\", at most " +
                     std::to_string(settings.maxRooms) + " rooms and " + std::to_string(settings.maxClients) +
-                    " clients)");
+                    " clients, " + std::to_string(settings.networkedTemplates->size()) + " networked templates)");
 
   double nextStats = secondsNow() + options->statsIntervalSeconds;
   while (!stopRequested) {

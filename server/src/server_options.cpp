@@ -26,10 +26,17 @@ std::string serverUsage() {
          "  --bind ADDR              IPv4 address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
          "  --port P                 UDP port, 0 for any free one (default 47810)\n"
          "  --game-version V         the only game version admitted (default \"1\")\n"
+         "  --assets DIR             the game's assets; their scenes' \"networkedTemplates\" are the\n"
+         "                           only templates created over the network (default: the\n"
+         "                           game's own)\n"
          "  --max-rooms N            rooms at once (default 2000)\n"
          "  --max-clients N          connections at once, up to 4000 (default 4000)\n"
          "  --max-message-bytes N    largest message, 64 to 65538 (default 16384)\n"
          "  --max-message-rate N     messages per second from one client (default 2000)\n"
+         "  --max-clients-per-address N  connections at once from one address (default 32)\n"
+         "  --max-connects-per-address N new connections per second from one address\n"
+         "                           (default 10)\n"
+         "  --idle-timeout S         seconds a client may stay outside any room (default 60)\n"
          "  --peer-timeout-ms N      silence after which a client counts as dropped,\n"
          "                           500 to 60000 (default 4000)\n"
          "  --stats-interval S       seconds between statistics lines, 0 for none (default 60)\n"
@@ -46,6 +53,20 @@ std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& 
       {"--bind", {[&](const std::string& v) { s.bindAddress = v; return !v.empty(); }, "an IPv4 address"}},
       {"--port", {[&](const std::string& v) { return readNumber<uint16_t>(v, 0, 65535, s.port); }, "a port from 0 to 65535"}},
       {"--game-version", {[&](const std::string& v) { s.gameVersion = v; return !v.empty() && v.size() <= 128; }, "1 to 128 characters"}},
+      {"--assets", {[&](const std::string& v) { o.assetsDir = v; return !v.empty(); }, "a folder"}},
+      {"--max-clients-per-address", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 4000, s.maxClientsPerAddress); }, "a number from 1 to 4000"}},
+      {"--max-connects-per-address", {[&](const std::string& v) {
+         unsigned rate = 0;
+         if (!readNumber<unsigned>(v, 1, 100000, rate)) return false;
+         s.maxConnectsPerSecondPerAddress = rate;
+         return true;
+       }, "a number from 1 to 100000"}},
+      {"--idle-timeout", {[&](const std::string& v) {
+         unsigned seconds = 0;
+         if (!readNumber<unsigned>(v, 1, 86400, seconds)) return false;
+         s.idleTimeoutSeconds = seconds;
+         return true;
+       }, "seconds from 1 to 86400"}},
       {"--max-rooms", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 1'000'000, s.maxRooms); }, "a number from 1 to 1000000"}},
       {"--max-clients", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 4000, s.maxClients); }, "a number from 1 to 4000"}},
       {"--max-message-bytes", {[&](const std::string& v) { return readNumber<size_t>(v, 64, 65538, s.maxMessageBytes); }, "a number from 64 to 65538"}},

@@ -10,6 +10,8 @@ namespace battlements::server {
 
 struct ServerOptions {
   engine::net::ServerSettings settings;
+  // The game's assets: their scenes say which templates may be created over the network.
+  std::string assetsDir = BM_SOURCE_ASSETS;
   double statsIntervalSeconds = 60;  // 0: no periodic statistics line
   bool help = false;
 };

@@ -180,4 +180,155 @@ TEST_F(HeadlessTest, TypedTextFillsTheOnlineMenusNameAndTheDumpShowsTheOnlineSta
       << line.substr(0, 300);
 }
 
+TEST_F(HeadlessTest, ScriptLinesThatWouldHangOrCrashTheRunAreRefused) {
+  const struct {
+    std::string line;
+    const char* says;
+  } cases[] = {
+      {R"({"t":0,"frame":1e-300})", "from 0.0001 to 1"},
+      {R"({"t":0,"press":)" + std::string(20000, '[') + std::string(20000, ']') + "}", "nested deeper than"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path("hostile.jsonl")) << c.line << "\n";
+    const Result r = run("--headless --seconds 1 --input " + path("hostile.jsonl") + " --prefs " + path("p.sqlite"));
+    EXPECT_EQ(r.exitCode, 2) << c.says;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out.substr(0, 500);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The units of one side in a dump line, and the statics.
+struct Side {
+  std::vector<engine::Value> units;
+  engine::Value statics;
+};
+Side side(const std::string& dumpLine, const std::string& tag) {
+  engine::Value v;
+  std::string error;
+  Side s;
+  if (!engine::parseJson(dumpLine, v, error)) return s;
+  s.statics = *v.find("statics");
+  for (const auto& o : v.find("objects")->items())
+    if (o.find("tag")->asString() == tag && o.find("components")->find("Character")) s.units.push_back(o);
+  return s;
+}
+
+std::string nameOf(const std::string& dumpLine, int64_t id) {
+  engine::Value v;
+  std::string error;
+  if (!engine::parseJson(dumpLine, v, error)) return {};
+  for (const auto& o : v.find("objects")->items())
+    if (o.find("id")->asInt() == id) return o.find("name")->asString();
+  return {};
+}
+
+TEST_F(HeadlessTest, SpawnLinesThatCannotStageAnArmyExitWithTwoAndSayWhy) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"t":0,"spawn":"Nobody","at":[0,0,0],"count":3})", "\"Nobody\" is no template"},
+      {R"({"t":0,"spawn":"Rock","at":[0,0,0]})", "\"Rock\" is not a unit template"},
+      {R"({"t":0,"spawn":"Swordsman","at":[0,0,0],"count":100001})", "whole number from 1 to 100000"},
+      {R"({"t":0,"spawn":"Swordsman","at":[0,0,0],"count":0})", "whole number from 1 to 100000"},
+      {R"({"t":0,"spawn":"Swordsman","at":[0,0,0],"count":2.5})", "whole number from 1 to 100000"},
+      {R"({"t":0,"spawn":"Swordsman","at":[0,0,0],"spacing":0})", "\"spacing\""},
+      {R"({"t":0,"spawn":"Swordsman","at":[0,0]})", "\"at\": [x, y, z]"},
+      {R"({"t":0,"spawn":"Swordsman","at":[1e9,0,0]})", "within 100000 m"},
+      {R"({"t":0,"spawn":"","at":[0,0,0]})", "needs a template name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(path("army.jsonl"), std::ios::trunc) << c.line << "\n";
+    const Result r = run("--headless --scene scene1 --frames 2 --input " + path("army.jsonl") + " --prefs " + path("p.sqlite"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(HeadlessTest, StagedArmiesStandInGridsUnderTheirSidesAndFight) {
+  std::ofstream(path("army.jsonl")) << R"({"t":0.2,"call":"Manager/Manager.startGame","args":[]})" "\n"
+                                    << R"({"t":1.0,"spawn":"Swordsman","at":[-4,0,0],"count":30,"spacing":1.2})" "\n"
+                                    << R"({"t":1.0,"spawn":"Enemy swordsman","at":[4,0,0],"count":30,"spacing":1.2})" "\n";
+  const Result r = run("--headless --scene scene1 --set CurrentLevel=string:1 --seconds 12 --input " + path("army.jsonl") +
+                       " --dump " + path("d.jsonl") + " --dump-at 1.02,12 --prefs " + path("p.sqlite"));
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const auto dumps = lines(dir_ / "d.jsonl");
+  ASSERT_EQ(dumps.size(), 2u);
+  const Side knights = side(dumps[0], "Knight"), enemies = side(dumps[0], "Enemy");
+  ASSERT_EQ(knights.units.size(), 30u);
+  ASSERT_EQ(enemies.units.size(), 30u);
+  // 30 in a grid of 6 columns and 5 rows, 1.2 m apart, centred at the point.
+  double minX = 1e9, maxX = -1e9, minZ = 1e9, maxZ = -1e9;
+  for (const auto& u : knights.units) {
+    minX = std::min(minX, u.find("pos")->operator[](0).asDouble());
+    maxX = std::max(maxX, u.find("pos")->operator[](0).asDouble());
+    minZ = std::min(minZ, u.find("pos")->operator[](2).asDouble());
+    maxZ = std::max(maxZ, u.find("pos")->operator[](2).asDouble());
+  }
+  EXPECT_NEAR((minX + maxX) / 2, -4, 0.3);
+  EXPECT_NEAR((minZ + maxZ) / 2, 0, 0.3);
+  EXPECT_NEAR(maxZ - minZ, 5 * 1.2, 0.3);
+  EXPECT_NEAR(maxX - minX, 4 * 1.2, 0.3);
+  EXPECT_EQ(nameOf(dumps[0], knights.units[0].find("parent")->asInt()), "Characters");
+  EXPECT_EQ(nameOf(dumps[0], enemies.units[0].find("parent")->asInt()), "Enemies");
+  for (const auto& u : knights.units) EXPECT_TRUE(u.find("components")->find("Character")->find("currentTarget")->isInt());
+
+  const Side later = side(dumps[1], "Enemy");
+  const int64_t killed = later.statics.find("Manager.enemiesKilled")->asInt();
+  EXPECT_GT(killed, 5) << "the armies fight";
+  EXPECT_GT(later.statics.find("CharacterManager.gold")->asInt(), knights.statics.find("CharacterManager.gold")->asInt())
+      << "kills pay as in play";
+}
+
+TEST_F(HeadlessTest, AStagedTroopMarchesAndFightsAsADeployedOne) {
+  const std::string start = R"({"t":0.2,"call":"Manager/Manager.startGame","args":[]})" "\n"
+                            R"({"t":1.0,"spawn":"Enemy swordsman","at":[-10,0,0],"count":4,"spacing":1})" "\n";
+  std::ofstream(path("deployed.jsonl")) << start << R"({"t":1.5,"call":"Manager/CharacterManager.selectUnit","args":[0]})" "\n"
+                                        << R"({"t":2.0,"tap_world":[-30,0,0]})" "\n";
+  std::ofstream(path("staged.jsonl")) << start << R"({"t":2.0,"spawn":"Swordsman","at":[-30,0,0]})" "\n";
+  const std::string common = "--headless --scene scene1 --set CurrentLevel=string:1 --seconds 14 --dump-at 2.1,14 --prefs ";
+  ASSERT_EQ(run(common + path("p1.sqlite") + " --input " + path("deployed.jsonl") + " --dump " + path("a.jsonl")).exitCode, 0);
+  ASSERT_EQ(run(common + path("p2.sqlite") + " --input " + path("staged.jsonl") + " --dump " + path("b.jsonl")).exitCode, 0);
+  const auto a = lines(dir_ / "a.jsonl"), b = lines(dir_ / "b.jsonl");
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+  const Side deployed = side(a[0], "Knight"), staged = side(b[0], "Knight");
+  ASSERT_EQ(deployed.units.size(), 1u);
+  ASSERT_EQ(staged.units.size(), 1u);
+  EXPECT_EQ(nameOf(a[0], deployed.units[0].find("parent")->asInt()), nameOf(b[0], staged.units[0].find("parent")->asInt()));
+  for (const char* field : {"lives", "damage", "attackTag", "attackCastleTag", "minAttackDistance"})
+    EXPECT_EQ(engine::toJson(*deployed.units[0].find("components")->find("Character")->find(field)),
+              engine::toJson(*staged.units[0].find("components")->find("Character")->find(field)))
+        << field;
+  // Both meet the same enemies: the same kills and a similar fight after twelve seconds.
+  const Side deployedLater = side(a[1], "Enemy"), stagedLater = side(b[1], "Enemy");
+  EXPECT_EQ(deployedLater.statics.find("Manager.enemiesKilled")->asInt(), stagedLater.statics.find("Manager.enemiesKilled")->asInt());
+  EXPECT_GT(stagedLater.statics.find("Manager.enemiesKilled")->asInt(), 0);
+  EXPECT_EQ(deployedLater.units.size(), stagedLater.units.size());
+}
+
+TEST_F(HeadlessTest, FrameStatsPrintOneJsonLineOfStepTimesAndPeakMemory) {
+  const Result r = run("--headless --scene splash --frames 30 --frame-stats --prefs " + path("p.sqlite"));
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const size_t at = r.out.find("{\"frame_stats\"");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  engine::Value v;
+  std::string error;
+  ASSERT_TRUE(engine::parseJson(r.out.substr(at, r.out.find('\n', at) - at), v, error)) << error;
+  const engine::Value& s = *v.find("frame_stats");
+  EXPECT_EQ(s.find("frames")->asInt(), 30);
+  const engine::Value& ms = *s.find("step_ms");
+  EXPECT_GT(ms.find("median")->asDouble(), 0);
+  EXPECT_LE(ms.find("median")->asDouble(), ms.find("p95")->asDouble());
+  EXPECT_LE(ms.find("p95")->asDouble(), ms.find("max")->asDouble());
+  EXPECT_GT(s.find("peak_rss_mb")->asDouble(), 1);
+
+  EXPECT_EQ(run("--screenshot " + path("s.png") + " --frames 1 --frame-stats").exitCode, 2) << "a headless option";
+}
+
 }  // namespace

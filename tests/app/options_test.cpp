@@ -47,6 +47,8 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
       {{"--set", "gems=long:1"}, "unknown type"},
       {{"--set", "=int:1"}, "--set expects"},
       {{"--dump-every", "1"}, "need --dump"},
+      {{"--dump", "x", "--dump-every", "1e-20"}, "at least 0.001"},
+      {{"--seconds", "1e300"}, "from 0 to"},
       {{"--dump", "x", "--dump-at", "1,,2"}, "--dump-at"},
       {{"--scene"}, "needs a value"},
       {{"--bogus"}, "unknown argument"},

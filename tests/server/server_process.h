@@ -22,6 +22,9 @@ extern char** environ;
 namespace battlements::testing {
 
 inline std::string serverBinary() { return std::string(BM_BINARY_DIR) + "/server/battlements-server"; }
+// Scenes that declare the templates the server's own tests create over the network (the server
+// reads the game's by default).
+inline std::string testAssets() { return std::string(BM_SOURCE_DIR) + "/tests/server/assets"; }
 
 class ServerProcess {
  public:

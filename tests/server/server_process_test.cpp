@@ -1,11 +1,13 @@
 // The room server as a process of its own, with clients over ENet on loopback.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 #include "engine/net/enet_client_transport.h"
 #include "engine/net/stream.h"
 #include "net_test_device.h"
+#include "forged_connects.h"
 #include "raw_enet_peer.h"
 #include "server_process.h"
 
@@ -53,7 +55,7 @@ class NetServerProcessTest : public ::testing::Test {
   }
 
   static constexpr uint32_t kTimeoutMs = 1000;
-  ServerProcess server_{{"--port", "0", "--peer-timeout-ms", "1000", "--stats-interval", "0"}};
+  ServerProcess server_{{"--port", "0", "--peer-timeout-ms", "1000", "--stats-interval", "0", "--assets", testAssets()}};
   uint16_t port_ = 0;
   std::vector<std::unique_ptr<TestDevice>> devices_;
 };
@@ -295,6 +297,10 @@ TEST(NetServerCommandLine, WrongArgumentsExitWithCode2AndSayWhy) {
       {{"--max-message-rate", "-3"}, "--max-message-rate takes"},
       {{"--peer-timeout-ms", "abc"}, "--peer-timeout-ms takes"},
       {{"--game-version", ""}, "--game-version takes"},
+      {{"--max-clients-per-address", "0"}, "--max-clients-per-address takes"},
+      {{"--max-connects-per-address", "1e9"}, "--max-connects-per-address takes"},
+      {{"--idle-timeout", "forever"}, "--idle-timeout takes"},
+      {{"--assets", ""}, "--assets takes"},
       {{"stray"}, "unknown option \"stray\""},
   };
   for (const auto& c : cases) {
@@ -314,6 +320,158 @@ TEST(NetServerCommandLine, AnAddressInUseIsAnError) {
   ServerProcess badAddress({"--port", "0", "--bind", "not-an-address"});
   EXPECT_EQ(badAddress.waitForExit(), 1);
   EXPECT_NE(badAddress.log().find("not an IPv4 address"), std::string::npos);
+}
+
+
+// A server for the tests of its limits: a long peer timeout, so that only the server's own rules
+// close anybody, and small caps where a test needs them.
+class NetServerLimitsTest : public ::testing::Test {
+ protected:
+  void start(std::vector<std::string> extra) {
+    std::vector<std::string> args{"--port", "0", "--peer-timeout-ms", "10000", "--stats-interval", "0",
+                                  "--assets", testAssets()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_ = std::make_unique<ServerProcess>(args);
+    port_ = server_->waitUntilListening().value_or(0);
+    ASSERT_NE(port_, 0) << server_->log();
+  }
+  // A raw peer in a room of its own (create) or the oldest open one; its actor number.
+  ActorNumber enterRoom(RawEnetPeer& peer, bool create) {
+    peer.send({Hello{kProtocolVersion, "1", create ? "writer" : "reader"},
+               create ? Message{CreateRoom{}} : Message{JoinRandomRoom{}}});
+    const std::optional<JoinedRoom> joined = peer.waitFor<JoinedRoom>();
+    EXPECT_TRUE(joined);
+    return joined ? joined->localActor : 0;
+  }
+  static std::vector<NetValue> tenKilobytes(int32_t marker) {
+    std::vector<NetValue> values;
+    for (int i = 0; i < 10; ++i) values.emplace_back(std::in_place_type<std::string>, 1000, 'v');
+    values.emplace_back(std::in_place_type<int32_t>, marker);
+    return values;
+  }
+
+  std::unique_ptr<ServerProcess> server_;
+  uint16_t port_ = 0;
+};
+
+TEST_F(NetServerLimitsTest, AnAddressHoldsOnlyItsShareOfConnections) {
+  ASSERT_NO_FATAL_FAILURE(start({"--max-clients-per-address", "3"}));
+  std::vector<std::unique_ptr<RawEnetPeer>> peers;
+  for (int i = 0; i < 3; ++i) {
+    peers.push_back(std::make_unique<RawEnetPeer>(port_));
+    peers.back()->send({Hello{kProtocolVersion, "1", "p"}});
+    ASSERT_TRUE(peers.back()->waitFor<Welcome>()) << i;
+  }
+  RawEnetPeer fourth(port_);
+  const std::optional<Refused> refused = fourth.waitFor<Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->cause, DisconnectCause::TooManyConnections);
+  EXPECT_NE(refused->reason.find("3 connections"), std::string::npos) << refused->reason;
+  // Another address is served as before.
+  RawEnetPeer elsewhere(port_, "127.0.0.2");
+  elsewhere.send({Hello{kProtocolVersion, "1", "e"}});
+  EXPECT_TRUE(elsewhere.waitFor<Welcome>());
+}
+
+TEST_F(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {
+  ASSERT_NO_FATAL_FAILURE(start({"--max-clients", "40"}));
+  ForgedConnects forger("127.0.0.2", port_);
+  ASSERT_TRUE(forger.ok());
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    // 2,000 a second for three seconds: without limits the 48 slots are gone in 25 ms.
+    for (int i = 0; i < 6000 && flooding; ++i) {
+      forger.sendOne();
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  TestDevice player(enetTransportTo(ServerEndpoint{"127.0.0.1", port_}, 3000), "player");
+  player.matchmake();
+  const double until = secondsNow() + 3;
+  while (!player.client.inRoom() && player.count<events::Disconnected>() == 0 && secondsNow() < until) {
+    player.pump(secondsNow());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(player.client.inRoom());
+  flooding = false;
+  flood.join();
+  EXPECT_EQ(server_->stop(SIGTERM), 0);
+  EXPECT_NE(server_->log().find("connects over the rate"), std::string::npos) << server_->log();
+}
+
+TEST_F(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythingElse) {
+  ASSERT_NO_FATAL_FAILURE(start({}));
+  RawEnetPeer writer(port_), reader(port_);
+  const ActorNumber actor = enterRoom(writer, true);
+  enterRoom(reader, false);
+  const NetworkId object = makeNetworkId(actor, 1);
+  writer.send({CreateObject{object, "Castle", {}, {}, 0}});
+  ASSERT_TRUE(reader.waitFor<CreateObject>());
+  // The reader stops acknowledging while 2 MB of states of one object go by.
+  for (int32_t i = 0; i < 200; ++i) writer.send({StreamState{object, tenKilobytes(i)}});
+  writer.send({RemoteCall{object, RpcTarget::Others, "Done", {}}});
+  writer.collect<RemoteCall>(1.5);
+  const std::vector<StreamState> states = reader.collect<StreamState>(3);
+  ASSERT_FALSE(states.empty());
+  EXPECT_LT(states.size(), 200u);
+  for (size_t i = 1; i < states.size(); ++i)
+    EXPECT_LT(std::get<int32_t>(states[i - 1].values.back()), std::get<int32_t>(states[i].values.back()));
+  EXPECT_EQ(std::get<int32_t>(states.back().values.back()), 199);
+  EXPECT_TRUE(reader.waitFor<RelayedCall>(0.1));
+  EXPECT_TRUE(reader.connected());
+  EXPECT_EQ(server_->stop(SIGTERM), 0);
+  EXPECT_NE(server_->log().find("superseded states"), std::string::npos) << server_->log();
+}
+
+TEST_F(NetServerLimitsTest, AReaderThatStaysBehindIsClosedWithTheReasonAndTheRoomGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(start({}));
+  RawEnetPeer writer(port_), reader(port_);
+  const ActorNumber actor = enterRoom(writer, true);
+  enterRoom(reader, false);
+  const NetworkId object = makeNetworkId(actor, 1);
+  writer.send({CreateObject{object, "Castle", {}, {}, 0}});
+  ASSERT_TRUE(reader.waitFor<CreateObject>());
+  // Calls are never dropped for a peer that is still there: 3 MB of them wait for the reader,
+  // which stays silent past the server's patience.
+  for (int32_t i = 0; i < 300; ++i) writer.send({RemoteCall{object, RpcTarget::Others, "Big", tenKilobytes(i)}});
+  ASSERT_TRUE(writer.waitFor<PlayerLeft>(6));
+  reader.collect<RelayedCall>(1);
+  EXPECT_FALSE(reader.connected());
+  EXPECT_EQ(reader.closedWith(), DisconnectCause::TooSlow);
+  // The writer's room is still served.
+  writer.send({RemoteCall{object, RpcTarget::All, "Alone", {}}, JoinRandomRoom{}});
+  EXPECT_TRUE(writer.waitFor<RandomJoinFailed>());
+  EXPECT_EQ(server_->stop(SIGTERM), 0);
+  EXPECT_NE(server_->log().find("fell behind"), std::string::npos) << server_->log();
+}
+
+TEST(NetServerCommandLine, TheServerCreatesOnlyWhatTheGamesScenesDeclareNetworked) {
+  // The game's own assets are the default, and their scenes declare what the battle creates.
+  ServerProcess game({"--port", "0"});
+  ASSERT_TRUE(game.waitUntilListening()) << game.log();
+  EXPECT_EQ(game.log().find(" 0 networked templates"), std::string::npos) << game.log();
+  ServerProcess missing({"--port", "0", "--assets", "/nonexistent-assets"});
+  EXPECT_EQ(missing.waitForExit(), 1);
+  EXPECT_NE(missing.log().find("cannot read the game's scenes"), std::string::npos) << missing.log();
+
+  ServerProcess tests({"--port", "0", "--assets", testAssets()});
+  const std::optional<uint16_t> port = tests.waitUntilListening();
+  ASSERT_TRUE(port) << tests.log();
+  RawEnetPeer peer(*port);
+  peer.send({Hello{kProtocolVersion, "1", "p"}, CreateRoom{}});
+  const std::optional<JoinedRoom> joined = peer.waitFor<JoinedRoom>();
+  ASSERT_TRUE(joined);
+  peer.send({CreateObject{makeNetworkId(joined->localActor, 1), "Castle", {}, {}, 0},
+             CreateObject{makeNetworkId(joined->localActor, 2), "Shop", {}, {}, 0}});
+  RawEnetPeer later(*port);
+  later.send({Hello{kProtocolVersion, "1", "l"}, JoinRandomRoom{}});
+  ASSERT_TRUE(later.waitFor<JoinedRoom>());
+  const std::vector<CreateObject> replayed = later.collect<CreateObject>(0.5);
+  ASSERT_EQ(replayed.size(), 1u);
+  EXPECT_EQ(replayed[0].templateName, "Castle");
+  EXPECT_EQ(tests.stop(SIGTERM), 0);
+  EXPECT_NE(tests.log().find("\"Shop\", which no scene declares networked"), std::string::npos) << tests.log();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/data/json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,28 @@
 
 namespace engine {
 namespace {
+
+// The deepest nesting of arrays and objects in `text`, looked at before parsing so that no
+// hostile file can make the conversion below recurse without bound. Stops counting past `limit`.
+size_t nestingDepth(std::string_view text, size_t limit) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (const char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) break;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 Value fromNlohmann(const nlohmann::ordered_json& j) {
   switch (j.type()) {
@@ -98,6 +121,10 @@ void write(std::string& out, const Value& v) {
 }  // namespace
 
 bool parseJson(std::string_view text, Value& out, std::string& error) {
+  if (nestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) {
+    error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   try {
     out = fromNlohmann(nlohmann::ordered_json::parse(text.begin(), text.end()));
     return true;

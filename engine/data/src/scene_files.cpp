@@ -363,6 +363,18 @@ void checkObject(const Value& v, const std::string& path, const CheckScope& scop
   }
 }
 
+// The scene's "networkedTemplates", none when it has no such list; false when it is not a list of names.
+bool networkedTemplatesOf(const Value& scene, std::vector<std::string>& out) {
+  const Value* list = scene.find("networkedTemplates");
+  if (!list) return true;
+  if (!list->isArray()) return false;
+  for (const Value& name : list->items()) {
+    if (!name.isString() || name.asString().empty()) return false;
+    out.push_back(name.asString());
+  }
+  return true;
+}
+
 bool checkSceneValue(const Value& scene, const std::string& file, std::vector<std::string>& errors) {
   const Problem problem{&errors, file};
   const size_t before = errors.size();
@@ -371,6 +383,9 @@ bool checkSceneValue(const Value& scene, const std::string& file, std::vector<st
     errors.push_back(file + ": a scene is an object with an \"objects\" array");
     return false;
   }
+  std::vector<std::string> networked;
+  if (!networkedTemplatesOf(scene, networked))
+    errors.push_back(file + ": \"networkedTemplates\" must be an array of template names");
   const CheckScope scope{*objects};
   for (const Value& o : objects->items()) {
     const Value* n = o.find("name");
@@ -483,6 +498,29 @@ std::vector<std::string> loadBuildList() {
   for (const Value& s : scenes->items())
     if (s.isString()) out.push_back(s.asString());
   return out;
+}
+
+bool loadNetworkedTemplates(std::set<std::string, std::less<>>& out, std::string& error) {
+  Value list;
+  if (!readAsset("scenes/build.json", list, error)) return false;
+  const Value* scenes = list.find("scenes");
+  if (!scenes || !scenes->isArray()) {
+    error = "scenes/build.json: needs a \"scenes\" array of names";
+    return false;
+  }
+  for (const Value& name : scenes->items()) {
+    if (!name.isString()) continue;
+    const std::string file = "scenes/" + name.asString() + ".json";
+    Value scene;
+    std::vector<std::string> names;
+    if (!readAsset(file, scene, error)) return false;
+    if (!networkedTemplatesOf(scene, names)) {
+      error = file + ": \"networkedTemplates\" must be an array of template names";
+      return false;
+    }
+    out.insert(names.begin(), names.end());
+  }
+  return true;
 }
 
 }  // namespace engine

@@ -67,6 +67,9 @@ class EnetClientTransport final : public ClientTransport {
   void take(const ENetEvent& event) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
+        // ENet hands out the connection before it acknowledges the server's answer; a server
+        // forgets handshakes left half-open, so the acknowledgement goes now, not at the next poll.
+        enet_host_flush(host_);
         connected_ = true;
         events_.push_back(TransportEvent{TransportEvent::Kind::Connected, {}, {}});
         break;

@@ -48,7 +48,7 @@ ClientId InProcessNetwork::attach(int deviceId) {
   const ClientId client = nextClient_++;
   inboxes_[client].events.push_back(TransportEvent{TransportEvent::Kind::Connected, {}, {}});
   deviceConnections_[deviceId] = client;
-  server_.onConnected(client, now_);
+  server_.onConnected(client, now_, static_cast<SourceAddress>(deviceId));
   deliverAnswers();
   return client;
 }

@@ -166,8 +166,11 @@ bool NetClient::destroyObject(NetworkId id) {
     log::warning("net: removal of unknown object " + std::to_string(id) + " ignored");
     return false;
   }
-  if (!isMine(id) && !isMasterClient()) {
-    log::warning("net: only its owner or the master client removes object " + std::to_string(id));
+  const ActorNumber owner = ownerOfId(id);
+  const bool ownerHere = std::any_of(players_.begin(), players_.end(), [&](const PlayerInfo& p) { return p.actor == owner; });
+  if (!isMine(id) && (!isMasterClient() || ownerHere)) {
+    log::warning("net: only its owner removes object " + std::to_string(id) +
+                 " (the master client also what a player who left still has)");
     return false;
   }
   if (!queue(DestroyObject{id})) return false;
@@ -307,9 +310,12 @@ bool NetClient::requireRoom(std::string_view request) const {
 bool NetClient::queue(const Message& message) {
   if (!transport_) return false;
   scratch_.clear();
-  if (!encodeMessage(message, scratch_) || (maxMessageBytes_ > 0 && scratch_.size() > maxMessageBytes_)) {
-    log::warning("net: a message of " + std::to_string(scratch_.size()) +
-                 " bytes or more is over the server's limit of " + std::to_string(maxMessageBytes_));
+  // Refused here, loudly: a reliable message over the transport's packet size would never be
+  // taken by the server and would stall the connection until it dropped.
+  const size_t limit = maxMessageBytes_ > 0 ? std::min<size_t>(maxMessageBytes_, kMaxPacketBytes) : kMaxPacketBytes;
+  if (!encodeMessage(message, scratch_) || scratch_.size() > limit) {
+    log::error("net: a message of " + std::to_string(scratch_.size()) + " bytes or more is over the limit of " +
+               std::to_string(limit) + " bytes; it is not sent");
     return false;
   }
   outgoing_.appendEncoded(scratch_);

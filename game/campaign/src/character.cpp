@@ -1,7 +1,11 @@
 #include "game/campaign/character.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -19,6 +23,7 @@
 #include "game/campaign/character_manager.h"
 #include "game/campaign/manager.h"
 #include "game/campaign/mobile_modes.h"
+#include "game/campaign/target_grid.h"
 #include "game/campaign/walk_area.h"
 #include "game/core/pointer_frame.h"
 
@@ -124,6 +129,39 @@ void Character::findCurrentTarget() {
     const bool keepCurrent =
         currentTarget && engine::distance(here, currentTarget->position()) <= kKeepTargetWithin;
     if (!keepCurrent) currentTarget = candidate;
+  }
+}
+
+void Character::findCurrentTargetIn(const TargetGrid& candidates) {
+  if (!candidates.usable()) return findCurrentTarget();
+  const Vec3 here = object().position();
+  if (!std::isfinite(here.x) || !std::isfinite(here.y) || !std::isfinite(here.z)) return findCurrentTarget();
+  if (candidates.empty()) return;
+  if (currentTarget && engine::distance(here, currentTarget->position()) <= kKeepTargetWithin) return;
+  // Walking the list, the first candidate within reach is the first one kept; without one, the
+  // walk ends on the nearest.
+  engine::Object* pick = candidates.firstWithin(here, kKeepTargetWithin);
+  currentTarget = pick ? pick : candidates.nearest(here);
+}
+
+void Character::retargetAll(engine::World& world, const Character* except) {
+  const std::vector<Character*> units = world.findAllComponents<Character>();
+  if (plainTargetScans) {
+    for (Character* unit : units)
+      if (unit != except) unit->findCurrentTarget();
+    return;
+  }
+  // Nothing moves, appears or goes while the units choose, so one grid per tag answers them all.
+  std::vector<std::pair<std::string_view, TargetGrid>> grids;
+  for (Character* unit : units) {
+    if (unit == except) continue;
+    auto it = std::find_if(grids.begin(), grids.end(), [&](const auto& g) { return g.first == unit->attackTag; });
+    if (it == grids.end()) {
+      grids.emplace_back(unit->attackTag, TargetGrid{});
+      it = grids.end() - 1;
+      it->second.build(world.findAllWithTag(unit->attackTag));
+    }
+    unit->findCurrentTargetIn(it->second);
   }
 }
 
@@ -295,8 +333,7 @@ engine::Routine Character::die() {
   }
   CharacterManager::gold += addGold;
   if (self.compareTag("Enemy")) ++Manager::enemiesKilled;
-  for (Character* other : world.findAllComponents<Character>())
-    if (other != this) other->findCurrentTarget();
+  retargetAll(world, this);
   co_await engine::EndOfFrame{};
   world.destroy(&self);
 }

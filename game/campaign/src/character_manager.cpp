@@ -275,7 +275,7 @@ void CharacterManager::CreateUnit(const engine::RaycastHit& hit) {
   if (newUnitEffect) w.instantiate(*newUnitEffect, hit.point, engine::lookRotation(hit.normal));
   if (characterParent) unit->setParent(characterParent.get(), true);
   gold -= troop.troopCosts;
-  for (Character* c : w.findAllComponents<Character>()) c->findCurrentTarget();
+  Character::retargetAll(w);
 }
 
 bool CharacterManager::IsPointerOverUIObject() const { return anyInterfaceElementAt(engine::Input::mousePosition()); }

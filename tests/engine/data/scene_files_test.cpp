@@ -234,3 +234,23 @@ TEST_F(SceneFilesTest, LoadingASceneReplacesTheOldOneAndKeepsSurvivors) {
 }
 
 }  // namespace
+
+TEST_F(SceneFilesTest, ScenesDeclareTheirNetworkedTemplates) {
+  write("scenes/build.json", R"({"scenes": ["menu", "battle"]})");
+  write("scenes/menu.json", R"({"objects": []})");
+  write("scenes/battle.json", R"({"networkedTemplates": ["Castle", "Knight"], "objects": []})");
+  std::set<std::string, std::less<>> names;
+  std::string error;
+  ASSERT_TRUE(loadNetworkedTemplates(names, error)) << error;
+  EXPECT_EQ(names, (std::set<std::string, std::less<>>{"Castle", "Knight"}));
+  std::vector<std::string> errors;
+  EXPECT_TRUE(files_.checkScene("battle", errors)) << errors.front();
+
+  write("scenes/battle.json", R"({"networkedTemplates": ["Castle", 7], "objects": []})");
+  EXPECT_FALSE(loadNetworkedTemplates(names, error));
+  EXPECT_NE(error.find("scenes/battle.json"), std::string::npos) << error;
+  EXPECT_FALSE(files_.checkScene("battle", errors));
+  write("scenes/build.json", R"({"scenes": ["gone"]})");
+  EXPECT_FALSE(loadNetworkedTemplates(names, error));
+  EXPECT_NE(error.find("scenes/gone.json"), std::string::npos) << error;
+}

@@ -193,7 +193,7 @@ TEST_F(NetClientTest, StreamReadingStopsAtTheFirstValueOfTheWrongType) {
   EXPECT_EQ(in.valuesRead(), 2u);
 }
 
-TEST_F(NetClientTest, OnlyTheOwnerWritesAndOnlyOwnerOrMasterRemoves) {
+TEST_F(NetClientTest, OnlyTheOwnerWritesAndRemoves) {
   TestDevice& master = inRoom("M");
   TestDevice& other = inRoom("O");
   const NetworkId mine = create(master, "Knight");
@@ -201,10 +201,11 @@ TEST_F(NetClientTest, OnlyTheOwnerWritesAndOnlyOwnerOrMasterRemoves) {
   settle();
   EXPECT_FALSE(other.client.writeStream(mine, {1.0f}));
   EXPECT_FALSE(other.client.destroyObject(mine));
-  EXPECT_TRUE(master.client.destroyObject(theirs));  // the master client may remove any object
+  EXPECT_FALSE(master.client.destroyObject(theirs));  // not even the master client, while they are here
+  EXPECT_TRUE(other.client.destroyObject(theirs));
   settle();
-  EXPECT_EQ(other.all<events::ObjectDestroyed>().size(), 1u);
-  EXPECT_EQ(other.client.findObject(theirs), nullptr);
+  EXPECT_EQ(master.all<events::ObjectDestroyed>().size(), 1u);
+  EXPECT_EQ(master.client.findObject(theirs), nullptr);
   EXPECT_NE(other.client.findObject(mine), nullptr);
 }
 
@@ -373,6 +374,34 @@ TEST_F(NetClientTest, SubscribersSeeEveryEventAndMayLeaveWhileCalled) {
   a.client.loadSceneForAll("Two");
   settle();
   EXPECT_EQ(seen, (std::vector<size_t>{NetEvent(events::SceneLoadRequested{}).index()}));
+}
+
+TEST(NetClientLimits, AMessageOverThePacketSizeIsRefusedAtTheSenderAndTheConnectionGoesOn) {
+  // A server that takes the largest messages the format has still gets no packet over the
+  // transport's size: the sender refuses such a message at once instead of stalling on it.
+  InProcessNetwork network(ServerSettings{.maxMessageBytes = 65538});
+  TestDevice a(network.device(0), "A"), b(network.device(1), "B");
+  for (TestDevice* d : {&a, &b}) {
+    d->matchmake();
+    for (int i = 0; i < 4; ++i) d->pump();
+  }
+  ASSERT_TRUE(b.client.inRoom());
+  const NetworkId castle = *a.client.createObject("Castle", {}, {});
+  RemoteCall call{castle, RpcTarget::Others, "Big", {IntArray{}}};
+  for (size_t n = 16000;; ++n) {
+    std::get<IntArray>(call.args[0]).assign(n, 7);
+    Bytes encoded;
+    ASSERT_TRUE(encodeMessage(call, encoded)) << n;
+    if (encoded.size() > kMaxPacketBytes) break;
+  }
+  EXPECT_FALSE(a.client.call(castle, RpcTarget::Others, "Big", call.args));
+  EXPECT_TRUE(a.client.call(castle, RpcTarget::Others, "Small", {int32_t{1}}));
+  for (int i = 0; i < 3; ++i) {
+    a.pump();
+    b.pump();
+  }
+  ASSERT_EQ(b.count<events::RpcReceived>(), 1u);
+  EXPECT_EQ(b.all<events::RpcReceived>()[0].method, "Small");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ struct ModelDevice {
       if (made) world.insert(*made);
     } else if (roll < 40) {
       const NetworkId target = anyObject(rng);
-      if (target && (c.isMine(target) || c.isMasterClient()) && c.destroyObject(target)) world.erase(target);
+      if (target && c.isMine(target) && c.destroyObject(target)) world.erase(target);
     } else if (roll < 60) {
       const NetworkId target = anyObject(rng);
       if (target && c.isMine(target)) c.writeStream(target, {float(rng() % 100), NetVec3{}, rng() % 2 == 0});

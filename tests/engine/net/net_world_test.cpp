@@ -293,10 +293,11 @@ TEST_F(NetWorldTest, RemovalIsNetworkedAndGuarded) {
   const NetworkId knightId = networkIdOf(knight), castleId = networkIdOf(castle);
   const uint64_t castleSerial = castle->serial();
   frames(2);
-  EXPECT_FALSE(other_.net.destroy(*other_.net.find(knightId)));  // not its own, not master
-  EXPECT_TRUE(master_.net.destroy(*master_.net.find(castleId)));  // the master client may
+  EXPECT_FALSE(other_.net.destroy(*other_.net.find(knightId)));  // not its own
+  EXPECT_FALSE(master_.net.destroy(*master_.net.find(castleId)));  // nor the master's, while its owner is here
+  EXPECT_TRUE(other_.net.destroy(*other_.net.find(castleId)));
   frames(2);
-  EXPECT_FALSE(other_.net.find(castleId));
+  EXPECT_FALSE(master_.net.find(castleId));
   EXPECT_FALSE(other_.engine.world().findBySerial(castleSerial));
   EXPECT_TRUE(other_.net.find(knightId));
 

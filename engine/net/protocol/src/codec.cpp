@@ -364,6 +364,20 @@ DecodeError decodePacket(std::span<const uint8_t> packet, const DecodeLimits& li
   return error;
 }
 
+std::optional<PacketFraming> readFraming(std::span<const uint8_t> packet, size_t keep) {
+  PacketFraming framing;
+  size_t at = 0;
+  while (at < packet.size()) {
+    if (packet.size() - at < kMessageHeaderBytes) return std::nullopt;
+    const size_t length = packet[at + 1] | (static_cast<size_t>(packet[at + 2]) << 8);
+    at += kMessageHeaderBytes + length;
+    if (at > packet.size()) return std::nullopt;
+    if (++framing.messages == keep) framing.keptBytes = at;
+  }
+  if (framing.messages < keep) framing.keptBytes = packet.size();
+  return framing;
+}
+
 std::optional<uint16_t> peekHelloVersion(std::span<const uint8_t> packet) {
   ByteReader r(packet);
   uint8_t tag = 0;

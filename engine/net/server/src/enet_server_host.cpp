@@ -2,13 +2,20 @@
 
 #include <enet/enet.h>
 
+#include <arpa/inet.h>
+#include <enet/protocol.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/net/protocol/codec.h"
+#include "outgoing_queue.h"
+#include "token_bucket.h"
 
 namespace engine::net {
 
@@ -29,6 +36,17 @@ constexpr size_t kSparePeers = 8;
 // Events handled per service call before the answers go out, so a flood cannot starve them.
 constexpr int kMaxEventsPerService = 4096;
 constexpr size_t kMaxWaitingBytesPerPeer = 1024 * 1024;
+// What ENet holds for one peer, sent or not, before the rest waits in the server's own queue,
+// where newer stream states replace older ones.
+constexpr size_t kTransportWindowBytes = 256 * 1024;
+// A peer whose own queue stays over this for kSlowPeerGraceSeconds, or ever passes four times
+// it, is too slow for its room and is closed.
+constexpr size_t kMaxQueuedBytesPerPeer = 1024 * 1024;
+constexpr double kSlowPeerGraceSeconds = 2;
+// How often time-outs, half-open handshakes and the connect rates of addresses are looked at [s].
+constexpr double kSweepIntervalSeconds = 0.1;
+constexpr double kForgetAddressSeconds = 10;
+constexpr size_t kMaxTrackedAddresses = 100000;
 // One socket carries every client: room for bursts of thousands of datagrams (the system caps
 // it at net.core.rmem_max / wmem_max).
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
@@ -38,23 +56,57 @@ double secondsNow() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Bytes handed to ENet for one peer and not yet freed by it (sent and acknowledged, or dropped).
+// Each packet holds a reference, so the count outlives its connection safely.
+struct TransportBytes {
+  size_t bytes = 0;
+  size_t references = 1;
+
+  static void release(TransportBytes* t) {
+    if (--t->references == 0) delete t;
+  }
+  static void packetFreed(ENetPacket* packet) {
+    auto* t = static_cast<TransportBytes*>(packet->userData);
+    t->bytes -= packet->dataLength;
+    release(t);
+  }
+};
+
 struct Connection {
+  explicit Connection(ENetPeer* p) : peer(p), inTransport(new TransportBytes) {}
+  Connection(Connection&& other) noexcept
+      : peer(other.peer), queue(std::move(other.queue)), inTransport(std::exchange(other.inTransport, nullptr)),
+        overSince(other.overSince), closing(other.closing), cause(other.cause) {}
+  Connection& operator=(Connection&&) = delete;
+  ~Connection() {
+    if (inTransport) TransportBytes::release(inTransport);
+  }
+
   ENetPeer* peer = nullptr;
-  PacketBuilder outgoing;
+  OutgoingQueue queue;
+  TransportBytes* inTransport;
+  double overSince = -1;  // since when the queue is over its bound
   bool closing = false;
   DisconnectCause cause = DisconnectCause::ServerShutdown;
 };
 
+// The host whose service call is running on this thread: ENet's intercept callback has no
+// context of its own.
+thread_local class EnetServerHostImpl* servicing = nullptr;
+
 class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
  public:
   EnetServerHostImpl(const ServerSettings& settings, ENetHost* host)
-      : host_(host), server_(settings, *this) {}
+      : host_(host), server_(settings, *this), halfOpenSince_(host->peerCount, -1.0) {
+    host_->intercept = &EnetServerHostImpl::intercept;
+  }
 
   ~EnetServerHostImpl() override { enet_host_destroy(host_); }
 
   uint16_t port() const override { return host_->address.port; }
 
   void service(int timeoutMs) override {
+    servicing = this;
     ENetEvent event;
     int handled = 0;
     int result = enet_host_service(host_, &event, static_cast<enet_uint32>(timeoutMs));
@@ -67,13 +119,22 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
       if (result == 0) result = enet_host_service(host_, &event, 0);
     }
     if (result < 0) log::error("the server's socket failed while waiting for traffic");
-    server_.tick(secondsNow());
-    sendPending();
+    const double now = secondsNow();
+    // The time-outs walk every client: a few times a second is soon enough, and a busy server
+    // serves thousands of times a second.
+    if (now >= nextSweep_) {
+      nextSweep_ = now + kSweepIntervalSeconds;
+      server_.tick(now);
+      expireHalfOpen(now);
+    }
+    sendPending(now);
+    servicing = nullptr;
   }
 
   void shutdown() override {
+    servicing = this;
     server_.shutdown();
-    sendPending();
+    sendPending(secondsNow());
     // Give the goodbyes up to half a second to be acknowledged, then say them once more
     // without waiting, so that a client that did not answer in time still learns why.
     const double until = secondsNow() + 0.5;
@@ -84,6 +145,7 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
     }
     for (auto& [id, c] : connections_) enet_peer_disconnect_now(c.peer, static_cast<enet_uint32>(c.cause));
     connections_.clear();
+    servicing = nullptr;
   }
 
   const RoomServer& server() const override { return server_; }
@@ -100,8 +162,9 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         const uint32_t timeout = server_.settings().peerTimeoutMs;
         enet_peer_timeout(event.peer, 0, timeout / 2, timeout);
-        connections_[id].peer = event.peer;
-        server_.onConnected(id, secondsNow());
+        halfOpenSince_[static_cast<size_t>(event.peer - host_->peers)] = -1;
+        connections_.emplace(id, Connection(event.peer));
+        server_.onConnected(id, secondsNow(), event.peer->address.host);
         break;
       }
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -123,7 +186,7 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
   void send(ClientId client, const Message& message) override {
     auto it = connections_.find(client);
     if (it == connections_.end()) return;
-    if (!it->second.outgoing.append(message))
+    if (!it->second.queue.push(message))
       log::error("a message to client " + std::to_string(client) + " did not fit the wire format");
   }
 
@@ -134,21 +197,119 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
     it->second.cause = cause;
   }
 
-  void sendPending() {
+  void sendPending(double now) {
+    std::vector<std::pair<ClientId, std::string>> tooSlow;
     for (auto& [id, c] : connections_) {
-      for (Bytes& packet : c.outgoing.take())
-        enet_peer_send(c.peer, 0, enet_packet_create(packet.data(), packet.size(), ENET_PACKET_FLAG_RELIABLE));
+      server_.stats().supersededStates += c.queue.takeSupersededCount();
+      if (c.inTransport->bytes < kTransportWindowBytes)
+        for (Bytes& packet : c.queue.take(kTransportWindowBytes - c.inTransport->bytes)) toTransport(c, packet);
       // The disconnect waits for what is queued, so a refusal's reason arrives first.
-      if (c.closing && c.peer->state == ENET_PEER_STATE_CONNECTED)
-        enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(c.cause));
+      if (c.closing) {
+        if (c.queue.empty() && c.peer->state == ENET_PEER_STATE_CONNECTED)
+          enet_peer_disconnect_later(c.peer, static_cast<enet_uint32>(c.cause));
+        continue;
+      }
+      if (c.queue.bytes() <= kMaxQueuedBytesPerPeer) {
+        c.overSince = -1;
+        continue;
+      }
+      if (c.overSince < 0) c.overSince = now;
+      if (now - c.overSince > kSlowPeerGraceSeconds || c.queue.bytes() > 4 * kMaxQueuedBytesPerPeer)
+        tooSlow.emplace_back(id, "fell behind: " + std::to_string(c.queue.bytes() / 1024) +
+                                     " KB waited for it, more than the " +
+                                     std::to_string(kMaxQueuedBytesPerPeer / 1024) + " KB a client may keep waiting");
     }
+    for (const auto& [id, why] : tooSlow) closeTooSlow(id, why);
     enet_host_flush(host_);
   }
+
+  void toTransport(Connection& c, const Bytes& data) {
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
+    packet->userData = c.inTransport;
+    packet->freeCallback = &TransportBytes::packetFreed;
+    ++c.inTransport->references;
+    c.inTransport->bytes += packet->dataLength;
+    if (enet_peer_send(c.peer, 0, packet) < 0) enet_packet_destroy(packet);
+  }
+
+  // What waits for the peer is given up and it is told the cause at once; the room server closes
+  // it as for any refusal.
+  void closeTooSlow(ClientId id, const std::string& why) {
+    Connection& c = connections_.at(id);
+    c.queue.clear();
+    server_.onTooSlow(id, why);
+    c.queue.clear();  // the refusal's reason could only wait behind what ENet holds
+    enet_peer_disconnect(c.peer, static_cast<enet_uint32>(DisconnectCause::TooSlow));
+  }
+
+  // ENet keeps a peer whose handshake never completes for up to half a minute; forged connects
+  // would fill every slot so. They go after halfOpenTimeoutSeconds.
+  void expireHalfOpen(double now) {
+    const double limit = server_.settings().halfOpenTimeoutSeconds;
+    for (size_t i = 0; i < host_->peerCount; ++i) {
+      ENetPeer& peer = host_->peers[i];
+      const bool halfOpen = peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
+                            peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+                            peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+      if (!halfOpen) {
+        halfOpenSince_[i] = -1;
+      } else if (halfOpenSince_[i] < 0) {
+        halfOpenSince_[i] = now;
+      } else if (now - halfOpenSince_[i] > limit) {
+        enet_peer_reset(&peer);
+        halfOpenSince_[i] = -1;
+        ++server_.stats().expiredHalfOpen;
+      }
+    }
+    for (auto it = connectRates_.begin(); it != connectRates_.end();)
+      it = now - it->second.lastUsed > kForgetAddressSeconds ? connectRates_.erase(it) : std::next(it);
+  }
+
+  // Sees every datagram before ENet does: a connect command over its address's rate is dropped
+  // unread, before it can take a peer slot.
+  static int intercept(ENetHost* host, ENetEvent*) {
+    EnetServerHostImpl* self = servicing;
+    if (!self || self->host_ != host || host->receivedDataLength < sizeof(ENetProtocolHeader) + 1) return 0;
+    const enet_uint16 peerId = ENET_NET_TO_HOST_16(reinterpret_cast<const ENetProtocolHeader*>(host->receivedData)->peerID);
+    if ((peerId & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK)) != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+      return 0;  // for a peer that exists: not a connect
+    const size_t headerBytes = (peerId & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : 2;
+    if (host->receivedDataLength <= headerBytes ||
+        (host->receivedData[headerBytes] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+      return 0;
+    return self->admitConnect(host->receivedAddress.host) ? 0 : 1;
+  }
+
+  bool admitConnect(enet_uint32 address) {
+    const double now = secondsNow();
+    auto it = connectRates_.find(address);
+    if (it == connectRates_.end()) {
+      if (connectRates_.size() >= kMaxTrackedAddresses) {
+        ++server_.stats().refusedConnects;
+        return false;
+      }
+      const double rate = server_.settings().maxConnectsPerSecondPerAddress;
+      it = connectRates_.emplace(address, ConnectRate{TokenBucket(rate, now, 2 * rate), now}).first;
+    }
+    it->second.lastUsed = now;
+    if (it->second.bucket.take(now)) return true;
+    ++server_.stats().refusedConnects;
+    return false;
+  }
+
+  struct ConnectRate {
+    TokenBucket bucket;
+    double lastUsed;
+  };
 
   ENetHost* host_;
   RoomServer server_;
   std::unordered_map<ClientId, Connection> connections_;
   ClientId nextId_ = 1;
+  std::vector<double> halfOpenSince_;  // by peer slot; -1 when not half-open
+  std::unordered_map<enet_uint32, ConnectRate> connectRates_;
+  double nextSweep_ = 0;
 };
 
 }  // namespace
@@ -171,6 +332,9 @@ std::unique_ptr<EnetServerHost> EnetServerHost::open(const ServerSettings& setti
     return nullptr;
   }
   host->maximumPacketSize = kMaxPacketBytes;
+  // ENet's own cap per address, half-open peers included; a few past the room server's, so that
+  // the room server can tell the first clients over it why.
+  host->duplicatePeers = settings.maxClientsPerAddress + kSparePeers;
   host->maximumWaitingData = kMaxWaitingBytesPerPeer;
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);

@@ -17,12 +17,18 @@ struct RoomPlayer {
   ClientId client = 0;
   ActorNumber actor = 0;
   NetworkId lastCreatedId = 0;  // ids only grow, so none is ever used twice
+  size_t objects = 0;           // live objects it owns
+  size_t streamBytes = 0;       // of their kept last states
 };
 
 struct ObjectRecord {
   CreateObject creation;
   std::optional<StreamState> lastState;
+  size_t stateBytes = 0;
 };
+
+// What a stream state costs the server to keep, about its size on the wire.
+size_t storedBytes(const StreamState& state);
 
 class Room {
  public:
@@ -31,11 +37,14 @@ class Room {
   uint64_t serial() const { return serial_; }
   const std::string& name() const { return name_; }
   bool acceptsPlayers() const;
+  // Null when every actor number is taken.
+  std::optional<ActorNumber> freeActor() const;
   // What random matchmaking may pick.
   bool findable() const { return options_.visible && acceptsPlayers(); }
   bool empty() const { return players_.empty(); }
 
-  // Numbers the newcomer; the first player is the master client.
+  // Numbers the newcomer; the first player is the master client. Numbers are reused round the
+  // range, so a room never runs out of them; one that left is the last to be used again.
   RoomPlayer& add(ClientId client);
   // Removes the player and every object it owns. When it was the master client, the next
   // player in join order becomes master; returns true then.
@@ -48,8 +57,12 @@ class Room {
   void setScene(std::string scene) { scene_ = std::move(scene); }
 
   ObjectRecord* object(NetworkId id);
+  // The creator must be a player of the room.
   void addObject(const CreateObject& creation);
   void removeObject(NetworkId id);
+  // Keeps `state` as the object's last one.
+  void setState(ObjectRecord& object, const StreamState& state, size_t bytes);
+  size_t streamBytes() const { return streamBytes_; }
   // In creation order.
   const std::map<uint64_t, ObjectRecord>& objects() const { return objects_; }
 
@@ -61,6 +74,7 @@ class Room {
   ActorNumber master_ = 0;
   ActorNumber nextActor_ = kFirstPlayerActor;
   std::string scene_;
+  size_t streamBytes_ = 0;
   std::map<uint64_t, ObjectRecord> objects_;  // by creation serial
   std::unordered_map<NetworkId, uint64_t> objectSerials_;
   uint64_t nextObjectSerial_ = 1;

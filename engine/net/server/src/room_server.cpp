@@ -1,31 +1,53 @@
 #include "engine/net/server/room_server.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/net/protocol/codec.h"
 #include "engine/net/protocol/nickname.h"
+#include "log_text.h"
 #include "room.h"
 #include "token_bucket.h"
 
 namespace engine::net {
 
 struct ClientState {
-  ClientState(ClientId clientId, double now, double rate)
-      : id(clientId), connectedAt(now), rate(rate, now) {}
+  ClientState(ClientId clientId, double now, double rate, SourceAddress from)
+      : id(clientId), connectedAt(now), address(from), outsideRoomSince(now), rate(rate, now), excessAt(now) {}
 
   ClientId id;
   double connectedAt;
+  SourceAddress address;
+  double outsideRoomSince;
   bool welcomed = false;
   bool closed = false;  // refused: forgotten once the current packet is done
   std::string nickname;
   Room* room = nullptr;
   ActorNumber actor = 0;
   TokenBucket rate;
+  // Messages dropped over the rate, forgiven slowly: past a bound the client is disconnected.
+  double excess = 0;
+  double excessAt;
   uint32_t loggedDrops = 0;  // one bit per DropReason: each kind is logged once per client
 };
 
 namespace {
 
+// Dropped messages over the rate are forgiven at a tenth of the rate; a client that has this
+// many seconds' worth of them outstanding keeps exceeding the rate and is disconnected.
+constexpr double kExcessForgivenShare = 0.1;
+constexpr double kExcessSecondsToDisconnect = 3;
+
 std::string clientName(const ClientState& c) { return "client " + std::to_string(c.id); }
+
+// A scene name as the master may send it: a plain name, never a path.
+bool isPlainSceneName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameBytes || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == '/' || c == '\\' || c < 0x20 || c == 0x7f;
+  });
+}
 
 PlayerInfo playerInfo(const ClientState& c) { return PlayerInfo{c.actor, c.nickname}; }
 
@@ -36,24 +58,42 @@ RoomServer::RoomServer(ServerSettings settings, ServerLink& link)
 
 RoomServer::~RoomServer() = default;
 
-void RoomServer::onConnected(ClientId client, double now) {
-  auto state = std::make_unique<ClientState>(client, now, settings_.maxMessagesPerSecond);
+void RoomServer::onConnected(ClientId client, double now, SourceAddress address) {
+  now_ = now;
+  auto state = std::make_unique<ClientState>(client, now, settings_.maxMessagesPerSecond, address);
   ClientState& c = *state;
   const bool full = clients_.size() >= settings_.maxClients;
+  const bool addressFull = perAddress_[address] >= settings_.maxClientsPerAddress;
   clients_[client] = std::move(state);
+  ++perAddress_[address];
   ++stats_.connections;
   if (full) {
     ++stats_.refusedFull;
     refuse(c, DisconnectCause::ServerFull,
            "the server is full (" + std::to_string(settings_.maxClients) + " clients)");
-    clients_.erase(client);
+    forget(client);
+  } else if (addressFull) {
+    ++stats_.refusedPerAddress;
+    refuse(c, DisconnectCause::TooManyConnections,
+           "this address already holds " + std::to_string(settings_.maxClientsPerAddress) +
+               " connections, the most one address may");
+    forget(client);
   }
 }
 
 void RoomServer::onPacket(ClientId client, std::span<const uint8_t> packet, double now) {
+  now_ = now;
   auto it = clients_.find(client);
   if (it == clients_.end()) return;
   ClientState& c = *it->second;
+
+  // Every message is charged before any work is done on it; what is over the rate goes unread.
+  const std::optional<PacketFraming> framing = readFraming(packet, 0);
+  const size_t messageCount = framing ? std::max<size_t>(framing->messages, 1) : 1;
+  const size_t admitted = admit(c, messageCount, now);
+  if (c.closed) return forget(client);
+  if (admitted == 0) return;
+  if (admitted < messageCount) packet = packet.first(readFraming(packet, admitted)->keptBytes);
 
   if (!c.welcomed) {
     const std::optional<uint16_t> version = peekHelloVersion(packet);
@@ -62,8 +102,7 @@ void RoomServer::onPacket(ClientId client, std::span<const uint8_t> packet, doub
       refuse(c, DisconnectCause::VersionMismatch,
              "protocol version " + std::to_string(*version) + " is not served here (the server speaks " +
                  std::to_string(kProtocolVersion) + ")");
-      clients_.erase(it);
-      return;
+      return forget(client);
     }
   }
 
@@ -76,16 +115,13 @@ void RoomServer::onPacket(ClientId client, std::span<const uint8_t> packet, doub
     if (!c.welcomed) {
       ++stats_.refusedHandshake;
       refuse(c, DisconnectCause::ProtocolViolation, "the first packet was not a valid hello");
-      clients_.erase(it);
+      forget(client);
     }
     return;
   }
   for (const Message& m : messages) {
-    dispatch(c, m, now);
-    if (c.closed) {
-      clients_.erase(it);
-      return;
-    }
+    dispatch(c, m);
+    if (c.closed) return forget(client);
   }
 }
 
@@ -97,23 +133,65 @@ void RoomServer::onDisconnected(ClientId client) {
     log::info(clientName(c) + " disconnected, leaving " + c.room->name());
     leave(c, false);
   }
-  clients_.erase(it);
+  forget(client);
+}
+
+void RoomServer::onTooSlow(ClientId client, std::string_view why) {
+  auto it = clients_.find(client);
+  if (it == clients_.end()) return;
+  ++stats_.closedTooSlow;
+  refuse(*it->second, DisconnectCause::TooSlow, std::string(why));
+  forget(client);
 }
 
 void RoomServer::tick(double now) {
-  std::vector<ClientState*> late;
+  now_ = now;
+  std::vector<ClientId> late;
   for (auto& [id, c] : clients_)
-    if (!c->welcomed && now - c->connectedAt > settings_.handshakeTimeoutSeconds) late.push_back(c.get());
-  for (ClientState* c : late) {
+    if (!c->welcomed && now - c->connectedAt > settings_.handshakeTimeoutSeconds) late.push_back(id);
+  for (ClientId id : late) {
     ++stats_.refusedHandshake;
-    refuse(*c, DisconnectCause::HandshakeTimeout, "no hello within the handshake time");
-    clients_.erase(c->id);
+    refuse(*clients_.at(id), DisconnectCause::HandshakeTimeout, "no hello within the handshake time");
+    forget(id);
+  }
+  closeIdle(now);
+}
+
+void RoomServer::closeIdle(double now) {
+  std::vector<ClientState*> waiting;  // outside rooms, oldest first once sorted
+  std::vector<ClientId> idle;
+  for (auto& [id, c] : clients_) {
+    if (!c->welcomed || c->room) continue;
+    if (now - c->outsideRoomSince > settings_.idleTimeoutSeconds)
+      idle.push_back(id);
+    else
+      waiting.push_back(c.get());
+  }
+  for (ClientId id : idle) {
+    ++stats_.closedIdle;
+    refuse(*clients_.at(id), DisconnectCause::Idle,
+           "outside any room for " + std::to_string(static_cast<long>(settings_.idleTimeoutSeconds)) + " s");
+    forget(id);
+  }
+  // Clients outside rooms may not hold the reserve for long: the longest waiting give way.
+  const size_t share = settings_.maxClients - std::min(settings_.reservedClients, settings_.maxClients);
+  if (waiting.size() <= share) return;
+  std::sort(waiting.begin(), waiting.end(),
+            [](const ClientState* a, const ClientState* b) { return a->outsideRoomSince < b->outsideRoomSince; });
+  std::vector<ClientId> giveWay;
+  for (size_t i = 0; i < waiting.size() - share; ++i)
+    if (now - waiting[i]->outsideRoomSince > settings_.reserveGraceSeconds) giveWay.push_back(waiting[i]->id);
+  for (ClientId id : giveWay) {
+    ++stats_.closedIdle;
+    refuse(*clients_.at(id), DisconnectCause::Idle, "the server is nearly full and this client is in no room");
+    forget(id);
   }
 }
 
 void RoomServer::shutdown() {
   for (auto& [id, c] : clients_) link_.disconnect(id, DisconnectCause::ServerShutdown);
   clients_.clear();
+  perAddress_.clear();
   rooms_.clear();
 }
 
@@ -131,8 +209,8 @@ void RoomServer::handle(ClientState& c, const Hello& m) {
   if (m.gameVersion != settings_.gameVersion) {
     ++stats_.refusedVersion;
     return refuse(c, DisconnectCause::VersionMismatch,
-                  "game version \"" + m.gameVersion + "\" is not served here (the server runs \"" +
-                      settings_.gameVersion + "\")");
+                  "game version " + quotedForLog(m.gameVersion) + " is not served here (the server runs " +
+                      quotedForLog(settings_.gameVersion) + ")");
   }
   if (!isValidNickname(m.nickname)) {
     ++stats_.refusedHandshake;
@@ -141,7 +219,8 @@ void RoomServer::handle(ClientState& c, const Hello& m) {
   }
   c.welcomed = true;
   c.nickname = m.nickname;
-  log::info(clientName(c) + " connected as \"" + c.nickname + "\"");
+  c.outsideRoomSince = now_;
+  log::info(clientName(c) + " connected as " + quotedForLog(c.nickname));
   link_.send(c.id, Welcome{static_cast<uint32_t>(settings_.maxMessageBytes)});
 }
 
@@ -199,7 +278,8 @@ void RoomServer::handle(ClientState& c, const LoadScene& m) {
   Room* room = roomOf(c);
   if (!room) return;
   if (room->master() != c.actor) return drop(c, DropReason::NotMaster, "a scene load");
-  if (m.sceneName.empty()) return drop(c, DropReason::InvalidRequest, "a scene load without a name");
+  if (!isPlainSceneName(m.sceneName))
+    return drop(c, DropReason::InvalidRequest, "a scene load of " + quotedForLog(m.sceneName) + ", not a plain scene name");
   room->setScene(m.sceneName);
   sendToOthers(*room, c.actor, m);
 }
@@ -213,6 +293,15 @@ void RoomServer::handle(ClientState& c, const CreateObject& m) {
     return drop(c, DropReason::InvalidRequest,
                 "a creation under network id " + std::to_string(m.id) + ", outside its own or reused");
   if (m.templateName.empty()) return drop(c, DropReason::InvalidRequest, "a creation without a template");
+  if (settings_.networkedTemplates && !settings_.networkedTemplates->contains(m.templateName))
+    return drop(c, DropReason::UndeclaredTemplate,
+                "a creation of template " + quotedForLog(m.templateName) + ", which no scene declares networked");
+  if (player->objects >= settings_.maxObjectsPerClient)
+    return drop(c, DropReason::OverCap,
+                "a creation past the " + std::to_string(settings_.maxObjectsPerClient) + " objects one client may have");
+  if (room->objects().size() >= settings_.maxObjectsPerRoom)
+    return drop(c, DropReason::OverCap,
+                "a creation past the " + std::to_string(settings_.maxObjectsPerRoom) + " objects one room may have");
   player->lastCreatedId = m.id;
   room->addObject(m);
   sendToOthers(*room, c.actor, m);
@@ -224,7 +313,9 @@ void RoomServer::handle(ClientState& c, const DestroyObject& m) {
   if (!room) return;
   if (!room->object(m.id))
     return drop(c, DropReason::UnknownObject, "a removal of object " + std::to_string(m.id));
-  if (ownerOfId(m.id) != c.actor && room->master() != c.actor)
+  // The master may also remove what a player who has left still has here.
+  const ActorNumber owner = ownerOfId(m.id);
+  if (owner != c.actor && (room->master() != c.actor || room->player(owner)))
     return drop(c, DropReason::NotOwner, "a removal of object " + std::to_string(m.id));
   room->removeObject(m.id);
   sendToOthers(*room, c.actor, m);
@@ -237,7 +328,7 @@ void RoomServer::handle(ClientState& c, const RemoteCall& m) {
   // Scene objects exist on every device that loaded the scene; the server does not list them.
   if (!isSceneObjectId(m.id) && !room->object(m.id))
     return drop(c, DropReason::UnknownObject,
-                "a call of \"" + m.method + "\" on object " + std::to_string(m.id));
+                "a call of " + quotedForLog(m.method) + " on object " + std::to_string(m.id));
   if (m.method.empty()) return drop(c, DropReason::InvalidRequest, "a call without a name");
   // The receivers learn who sent it from the server alone. The sender runs its own share of All
   // and MasterClient itself.
@@ -257,22 +348,54 @@ void RoomServer::handle(ClientState& c, const StreamState& m) {
   if (!object) return drop(c, DropReason::UnknownObject, "a stream write for object " + std::to_string(m.id));
   if (ownerOfId(m.id) != c.actor)
     return drop(c, DropReason::NotOwner, "a stream write for object " + std::to_string(m.id));
-  object->lastState = m;
+  const size_t bytes = storedBytes(m);
+  const RoomPlayer& player = *room->player(c.actor);
+  if (player.streamBytes - object->stateBytes + bytes > settings_.maxStreamBytesPerClient)
+    return drop(c, DropReason::OverCap,
+                "a stream write past the " + std::to_string(settings_.maxStreamBytesPerClient) +
+                    " bytes of states one client may have kept");
+  if (room->streamBytes() - object->stateBytes + bytes > settings_.maxStreamBytesPerRoom)
+    return drop(c, DropReason::OverCap,
+                "a stream write past the " + std::to_string(settings_.maxStreamBytesPerRoom) +
+                    " bytes of states one room may have kept");
+  room->setState(*object, m, bytes);
   sendToOthers(*room, c.actor, m);
 }
 
 // ---- Helpers ----------------------------------------------------------------------------------
 
-void RoomServer::dispatch(ClientState& c, const Message& message, double now) {
+void RoomServer::dispatch(ClientState& c, const Message& message) {
   if (!c.welcomed && !std::holds_alternative<Hello>(message)) {
     ++stats_.refusedHandshake;
     return refuse(c, DisconnectCause::ProtocolViolation, "the first message was not a hello");
   }
-  // Leaving is never rate-limited: a client that lost it would wait for the room forever.
-  if (!std::holds_alternative<LeaveRoom>(message) && !c.rate.take(now))
-    return drop(c, DropReason::RateLimited, "messages over the rate");
   ++stats_.messagesHandled;
   std::visit([&](const auto& m) { handle(c, m); }, message);
+}
+
+size_t RoomServer::admit(ClientState& c, size_t messages, double now) {
+  const size_t admitted = c.rate.takeUpTo(messages, now);
+  if (admitted == messages) return admitted;
+  const size_t over = messages - admitted;
+  const double rate = settings_.maxMessagesPerSecond;
+  c.excess = std::max(0.0, c.excess - (now - c.excessAt) * rate * kExcessForgivenShare) + static_cast<double>(over);
+  c.excessAt = now;
+  drop(c, DropReason::RateLimited, std::to_string(over) + " messages over the rate");
+  stats_.dropped[static_cast<size_t>(DropReason::RateLimited)] += over - 1;
+  if (c.excess > rate * kExcessSecondsToDisconnect) {
+    ++stats_.closedOverRate;
+    refuse(c, DisconnectCause::RateExceeded,
+           "kept sending over " + std::to_string(static_cast<long>(rate)) + " messages a second");
+  }
+  return admitted;
+}
+
+void RoomServer::forget(ClientId client) {
+  auto it = clients_.find(client);
+  if (it == clients_.end()) return;
+  auto count = perAddress_.find(it->second->address);
+  if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+  clients_.erase(it);
 }
 
 void RoomServer::refuse(ClientState& c, DisconnectCause cause, std::string reason) {
@@ -324,6 +447,7 @@ void RoomServer::leave(ClientState& c, bool tellClient) {
   if (tellClient) link_.send(c.id, LeftRoom{});
   c.room = nullptr;
   c.actor = 0;
+  c.outsideRoomSince = now_;
   if (room.empty()) {
     log::info(room.name() + " closed");
     rooms_.erase(room.serial());

@@ -1,6 +1,7 @@
 #include "engine/net/server/server_stats.h"
 
 #include <numeric>
+#include <utility>
 
 namespace engine::net {
 
@@ -15,6 +16,8 @@ std::string_view describe(DropReason reason) {
     case DropReason::UnknownObject: return "unknown object";
     case DropReason::InvalidRequest: return "invalid request";
     case DropReason::UnexpectedMessage: return "unexpected message";
+    case DropReason::OverCap: return "over a cap";
+    case DropReason::UndeclaredTemplate: return "template not networked";
   }
   return "unknown";
 }
@@ -25,7 +28,8 @@ uint64_t ServerStats::droppedTotal() const {
 
 std::string ServerStats::summary() const {
   std::string s = "connections " + std::to_string(connections) + ", refused " +
-                  std::to_string(refusedVersion + refusedFull + refusedHandshake) +
+                  std::to_string(refusedVersion + refusedFull + refusedHandshake + refusedPerAddress) +
+                  ", closed " + std::to_string(closedIdle + closedOverRate + closedTooSlow) +
                   ", rooms created " + std::to_string(roomsCreated) + ", messages " +
                   std::to_string(messagesHandled) + ", dropped " + std::to_string(droppedTotal());
   std::string details;
@@ -35,6 +39,11 @@ std::string ServerStats::summary() const {
     details += std::string(describe(static_cast<DropReason>(i))) + " " + std::to_string(dropped[i]);
   }
   if (!details.empty()) s += " (" + details + ")";
+  const std::pair<const char*, uint64_t> transport[] = {{"superseded states", supersededStates},
+                                                         {"connects over the rate", refusedConnects},
+                                                         {"half-open expired", expiredHalfOpen}};
+  for (const auto& [name, count] : transport)
+    if (count > 0) s += ", " + std::string(name) + " " + std::to_string(count);
   return s;
 }
 

@@ -7,7 +7,10 @@
 
 namespace engine {
 
-// False with `error` (line and column) when the text is not JSON.
+// Arrays and objects nest at most this deep in what parseJson takes.
+inline constexpr size_t kMaxJsonDepth = 256;
+
+// False with `error` (line and column) when the text is not JSON or nests too deep.
 bool parseJson(std::string_view text, Value& out, std::string& error);
 // Compact, one line, members in their order; non-finite numbers are written as null.
 std::string toJson(const Value& value);

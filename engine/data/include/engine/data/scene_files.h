@@ -11,11 +11,14 @@
 // A template file whose root names a "template" is a variant of that template.
 // References to objects are paths of names: from the scene's roots ("Canvas/Start panel") in a scene,
 // from the template's root in a template ("." is the root itself); {"template": "Name"} is a template.
+// A scene may list the templates that may be created over the network while it runs:
+// "networkedTemplates": ["Castle", ...]; the room server creates no others.
 // A file is checked whole before anything is built: unknown keys, types and fields, values of the
 // wrong type, references to objects the file does not have (a variant's paths wait for its base),
 // and bindings whose component type or operation does not exist or whose fixed arguments do not
 // fit. Each problem names the file, the object path and the field.
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +44,9 @@ class SceneFiles : public SceneSource, public TemplateSource {
 
 // The scene names of assets/scenes/build.json, in order; empty (with a logged error) when missing.
 std::vector<std::string> loadBuildList();
+
+// The "networkedTemplates" of every scene of the build list, together. False, with `error`
+// naming the file, when the list or a scene cannot be read or a scene's list is not names.
+bool loadNetworkedTemplates(std::set<std::string, std::less<>>& out, std::string& error);
 
 }  // namespace engine

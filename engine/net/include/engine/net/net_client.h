@@ -80,7 +80,8 @@ class NetClient {
   // Registers the object under a new id owned by this device and sends its creation.
   std::optional<NetworkId> createObject(std::string_view templateName, const NetVec3& position,
                                         const NetQuat& rotation, uint8_t group = 0);
-  // The owner or the master client only. The caller removes its own copy.
+  // The owner only (the master client also an object of a player who has left). The caller
+  // removes its own copy.
   bool destroyObject(NetworkId id);
   const NetObject* findObject(NetworkId id) const;
   const std::map<NetworkId, NetObject>& objects() const { return objects_; }

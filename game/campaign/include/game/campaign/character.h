@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/class_wide.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -21,6 +22,7 @@ class ParticleSystem;
 
 namespace game {
 
+class TargetGrid;
 class WalkArea;
 
 class Character : public engine::Component {
@@ -68,7 +70,15 @@ class Character : public engine::Component {
   void update() override;
 
   void findClosestCastle();
+  // Walks every shown object tagged attackTag: the nearest becomes the target, unless the target
+  // held is within a couple of metres or an earlier one in the world's order is.
   void findCurrentTarget();
+  // findCurrentTarget's answer from a grid of the same candidates.
+  void findCurrentTargetIn(const TargetGrid& candidates);
+  // Every shown unit but `except` picks its target again, as after a deployment or a death.
+  static void retargetAll(engine::World& world, const Character* except = nullptr);
+  // Benchmarks and tests set this to measure or check the grids against walking the lists.
+  static inline engine::ClassWide<bool> plainTargetScans{false};
   engine::Vec3 getRandomPosition(const WalkArea& walkArea) const;
   void checkForClickedPosition();
   engine::Routine spawnSkeletons();

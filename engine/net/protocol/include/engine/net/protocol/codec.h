@@ -34,6 +34,15 @@ std::string_view describe(DecodeError error);
 DecodeError decodePacket(std::span<const uint8_t> packet, const DecodeLimits& limits,
                          std::vector<Message>& out);
 
+// A packet's messages counted from their headers alone, nothing decoded: so cheap that a server
+// can charge every message against its sender's rate before doing any work on it.
+struct PacketFraming {
+  size_t messages = 0;
+  size_t keptBytes = 0;  // the length of the first `keep` messages (all of them when fewer)
+};
+// Null when a header runs past the end of the packet.
+std::optional<PacketFraming> readFraming(std::span<const uint8_t> packet, size_t keep);
+
 // The protocol version of a packet that starts with a Hello, read without decoding the rest,
 // so that a client of another version is told so rather than treated as malformed.
 std::optional<uint16_t> peekHelloVersion(std::span<const uint8_t> packet);

@@ -13,8 +13,8 @@ using NetworkId = int32_t;
 inline constexpr int32_t kIdsPerActor = 1'000'000;
 inline constexpr ActorNumber kSceneActor = 0;
 inline constexpr ActorNumber kFirstPlayerActor = 1;
-// The largest actor whose ids still fit an int32; a room that has numbered this many players
-// takes no more.
+// The largest actor whose ids still fit an int32; a room numbers its players round this range,
+// reusing the numbers of players who left.
 inline constexpr ActorNumber kMaxActorNumber = INT32_MAX / kIdsPerActor - 1;
 
 constexpr ActorNumber ownerOfId(NetworkId id) { return id / kIdsPerActor; }

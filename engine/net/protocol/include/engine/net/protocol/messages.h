@@ -28,8 +28,12 @@ enum class DisconnectCause : uint8_t {
   ServerFull,
   ProtocolViolation,  // a handshake the server could not accept
   HandshakeTimeout,
+  TooSlow,             // stayed behind with what the server had queued for it
+  RateExceeded,        // kept sending over its message rate
+  Idle,                // stayed outside any room too long
+  TooManyConnections,  // its address holds as many connections as the server allows one address
 };
-inline constexpr uint8_t kLastDisconnectCause = static_cast<uint8_t>(DisconnectCause::HandshakeTimeout);
+inline constexpr uint8_t kLastDisconnectCause = static_cast<uint8_t>(DisconnectCause::TooManyConnections);
 
 struct RoomOptions {
   uint8_t maxPlayers = 2;

@@ -15,6 +15,9 @@
 namespace engine::net {
 
 using ClientId = uint32_t;
+// Where a connection comes from (an IPv4 address, or any key a transport chooses): the limits per
+// address count connections by it.
+using SourceAddress = uint64_t;
 
 // What the room server asks of its transport.
 class ServerLink {
@@ -37,24 +40,28 @@ class RoomServer {
   RoomServer& operator=(const RoomServer&) = delete;
 
   // Times are seconds on any steady clock.
-  void onConnected(ClientId client, double now);
+  void onConnected(ClientId client, double now, SourceAddress address = 0);
   void onPacket(ClientId client, std::span<const uint8_t> packet, double now);
   // The connection is gone (dropped or closed by the client): it leaves its room.
   void onDisconnected(ClientId client);
-  // Closes connections that did not say hello in time.
+  // The transport could not keep up with what is queued for the client: it is closed.
+  void onTooSlow(ClientId client, std::string_view why);
+  // Closes connections that did not say hello in time, and clients outside rooms too long.
   void tick(double now);
   // Tells every client that the server stops and closes their connections.
   void shutdown();
 
   const ServerSettings& settings() const { return settings_; }
   const ServerStats& stats() const { return stats_; }
+  // For the transport's own counters.
+  ServerStats& stats() { return stats_; }
   size_t clientCount() const { return clients_.size(); }
   size_t roomCount() const { return rooms_.size(); }
 
  private:
   template <class T>
   void handle(ClientState& client, const T& message);
-  void dispatch(ClientState& client, const Message& message, double now);
+  void dispatch(ClientState& client, const Message& message);
   // Tells the client why, closes its connection and marks it for the caller to forget.
   void refuse(ClientState& client, DisconnectCause cause, std::string reason);
   void drop(ClientState& client, DropReason reason, std::string_view detail);
@@ -62,6 +69,11 @@ class RoomServer {
   void join(ClientState& client, Room& room);
   void leave(ClientState& client, bool tellClient);
   void sendToOthers(const Room& room, ActorNumber except, const Message& message);
+  // Charges the packet's messages to the client's rate; the number it may handle.
+  size_t admit(ClientState& client, size_t messages, double now);
+  void closeIdle(double now);
+  // Forgets a closed client.
+  void forget(ClientId client);
 
   ServerSettings settings_;
   ServerLink& link_;
@@ -69,7 +81,9 @@ class RoomServer {
   std::unordered_map<ClientId, std::unique_ptr<ClientState>> clients_;
   // Keyed by creation order: random matchmaking fills the oldest open room first.
   std::map<uint64_t, std::unique_ptr<Room>> rooms_;
+  std::unordered_map<SourceAddress, size_t> perAddress_;  // connections of each address
   uint64_t nextRoomSerial_ = 1;
+  double now_ = 0;  // of the call being handled
 };
 
 }  // namespace engine::net

@@ -18,8 +18,10 @@ enum class DropReason {
   UnknownObject,    // names no live object of the room
   InvalidRequest,   // a bad name, id, option or nickname
   UnexpectedMessage,  // a server-to-client message, or a second hello
+  OverCap,            // past a cap on the objects or stored stream bytes of a client or room
+  UndeclaredTemplate,  // a creation of a template that no scene declares networked
 };
-inline constexpr size_t kDropReasonCount = 9;
+inline constexpr size_t kDropReasonCount = 11;
 std::string_view describe(DropReason reason);
 
 struct ServerStats {
@@ -27,6 +29,13 @@ struct ServerStats {
   uint64_t refusedVersion = 0;
   uint64_t refusedFull = 0;
   uint64_t refusedHandshake = 0;  // no hello in time, or a bad one
+  uint64_t refusedPerAddress = 0;  // over the connections of one address
+  uint64_t closedIdle = 0;         // outside any room too long, or gave way to the reserve
+  uint64_t closedOverRate = 0;     // kept exceeding the message rate
+  uint64_t closedTooSlow = 0;      // stayed behind with its outgoing queue
+  uint64_t supersededStates = 0;   // stream states dropped from a queue for a newer one
+  uint64_t refusedConnects = 0;    // connect attempts over an address's rate (by the transport)
+  uint64_t expiredHalfOpen = 0;    // handshakes the transport gave up on
   uint64_t roomsCreated = 0;
   uint64_t messagesHandled = 0;
   std::array<uint64_t, kDropReasonCount> dropped{};

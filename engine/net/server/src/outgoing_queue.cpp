@@ -1,0 +1,51 @@
+#include "outgoing_queue.h"
+
+namespace engine::net {
+
+bool OutgoingQueue::push(const Message& message) {
+  Bytes encoded;
+  if (!encodeMessage(message, encoded)) return false;
+  NetworkId stateOf = 0;
+  if (const auto* state = std::get_if<StreamState>(&message)) {
+    stateOf = state->id;
+    auto waiting = waitingState_.find(stateOf);
+    if (waiting != waitingState_.end()) {
+      // The newer state goes at the end, behind everything sent before it.
+      Entry& old = entries_[waiting->second - firstSerial_];
+      bytes_ -= old.encoded.size();
+      old.encoded = Bytes{};
+      old.stateOf = 0;
+      ++superseded_;
+    }
+    waitingState_[stateOf] = firstSerial_ + entries_.size();
+  }
+  bytes_ += encoded.size();
+  entries_.push_back(Entry{std::move(encoded), stateOf});
+  return true;
+}
+
+std::vector<Bytes> OutgoingQueue::take(size_t budget, size_t maxPacketBytes) {
+  std::vector<Bytes> packets;
+  size_t taken = 0;
+  while (!entries_.empty() && (taken < budget || packets.empty())) {
+    Entry entry = std::move(entries_.front());
+    entries_.pop_front();
+    ++firstSerial_;
+    if (entry.encoded.empty()) continue;
+    if (entry.stateOf != 0) waitingState_.erase(entry.stateOf);
+    if (packets.empty() || packets.back().size() + entry.encoded.size() > maxPacketBytes) packets.emplace_back();
+    packets.back().insert(packets.back().end(), entry.encoded.begin(), entry.encoded.end());
+    taken += entry.encoded.size();
+    bytes_ -= entry.encoded.size();
+  }
+  return packets;
+}
+
+void OutgoingQueue::clear() {
+  firstSerial_ += entries_.size();
+  entries_.clear();
+  waitingState_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace engine::net
