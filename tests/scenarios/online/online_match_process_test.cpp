@@ -32,6 +32,7 @@ fs::path quickMatchAssets(const fs::path& dir) {
   text = std::regex_replace(text, std::regex(R"("strength": [0-9.]+)"), R"("strength": 30)");
   text = std::regex_replace(text, std::regex(R"("goldAmount": [0-9.]+)"), R"("goldAmount": 100)");
   text = std::regex_replace(text, std::regex(R"("goldDelay": [0-9.]+)"), R"("goldDelay": 0.5)");
+  text = std::regex_replace(text, std::regex(R"("bombLoadingSpeed": [0-9.]+)"), R"("bombLoadingSpeed": 1)");
   std::ofstream(castle) << text;
   return assets;
 }
@@ -163,6 +164,29 @@ std::string rematchScript(double menuAt, double battleAt) {
   return s;
 }
 
+// The bomb button (bottom right of the game panel), then a tap on the field drops the bomb there.
+std::string bombScript(double at, float x, float z) {
+  std::string s;
+  s += R"({"t":)" + std::to_string(at) + R"(,"press":[1194,146]})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.05) + R"(,"release":[1194,146]})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.2) + R"(,"tap_world":[)" + std::to_string(x) + ",0," + std::to_string(z) + "]}\n";
+  return s;
+}
+
+// The master client's units killed so far, as its own castle counts them.
+int clientKills(const Dump& d) {
+  for (const Value* castle : d.withComponent("CastleMultiplayer"))
+    if (castle->find("pos")->items()[0].asDouble() > 0)
+      return static_cast<int>(castle->find("components")->find("CastleMultiplayer")->find("clientKills")->asInt());
+  return -1;
+}
+
+bool everShown(const std::vector<Dump>& ds, const std::string& name) {
+  for (const Dump& d : ds)
+    if (d.object(name)) return true;
+  return false;
+}
+
 const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
   for (const Dump& d : ds)
     if (d.v.find("t")->asDouble() >= t) return d;
@@ -170,10 +194,10 @@ const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
 }
 
 TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndASecondMatchAfterIt) {
-  // Alice makes the room and deploys a steady stream; Bob joins and deploys a few troops. After the
-  // result both go back to the menu and meet again.
+  // Alice makes the room and deploys a steady stream; Bob joins, deploys a few troops and drops his
+  // bomb among Alice's. After the result both go back to the menu and meet again.
   auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 24, 1, 4) + rematchScript(42, 43.5), 55);
-  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 12, 2, -4) + rematchScript(42, 45), 55);
+  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 12, 2, -4) + bombScript(12.4, 3, 5) + rematchScript(42, 45), 55);
   ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
   ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
   const std::vector<Dump> a = dumps("alice");
@@ -198,6 +222,11 @@ TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndAS
   for (const Dump& d : a)
     for (const Value* u : d.withComponent("Unit")) clientUnitOnMaster |= u->find("tag")->asString() == "Client unit";
   EXPECT_TRUE(clientUnitOnMaster);
+
+  // Bob's bomb went off through the master client, seen on both devices.
+  EXPECT_TRUE(everShown(a, "Online bomb explosion"));
+  EXPECT_TRUE(everShown(b, "Online bomb explosion"));
+  EXPECT_GT(clientKills(dumpAt(a, 14)), clientKills(dumpAt(a, 12))) << "the bomb's dead count as Bob's kills";
 
   // Bob's castle fell part by part on both devices.
   auto partsFell = [](const std::vector<Dump>& ds) {
