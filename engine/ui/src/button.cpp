@@ -24,9 +24,10 @@ bool Button::usable() const { return active() && interactable && interactionAllo
 
 void Button::click() {
   if (!usable()) return;
-  invokeAll(onClick);
-  // A handler may remove the button or add handlers; run the list as it was.
+  // A binding may load another scene at once, which frees this button, and a handler may remove
+  // it or add handlers: both run from copies taken before the first of them.
   const std::vector<std::function<void()>> handlers = clickHandlers_;
+  invokeAll(onClick);
   for (const auto& handler : handlers) handler();
 }
 
