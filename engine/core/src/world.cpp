@@ -38,6 +38,8 @@ void World::clearAll() {
   templates_.clear();
   pendingStarts_.clear();
   updating_.clear();
+  lateUpdating_.clear();
+  gui_.clear();
   withRemovedComponents_.clear();
   objects_.clear();
   graveyard_.clear();
@@ -490,33 +492,38 @@ void World::runStarts() {
     }
     c->started_ = true;
     updating_.push_back(c);
+    lateUpdating_.push_back(c);
+    gui_.push_back(c);
     c->start();
   }
 }
 
-void World::runUpdates() {
-  const size_t n = updating_.size();
+namespace {
+
+// Calls `moment` on every component of `list` that is enabled on a shown object, then drops the
+// components whose type turned out not to have it (their `skip` flag), keeping the order.
+template <class Call>
+void runPhaseList(std::vector<Component*>& list, bool Component::*skip, Call moment) {
+  const size_t n = list.size();
+  bool dropped = false;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->update();
+    Component* c = list[i];
+    if (c->isRemoved() || !c->enabled() || !c->object().shown()) continue;
+    moment(*c);
+    dropped |= c->*skip;
   }
+  if (dropped) std::erase_if(list, [skip](Component* c) { return c->*skip; });
 }
+
+}  // namespace
+
+void World::runUpdates() { runPhaseList(updating_, &Component::noUpdate_, [](Component& c) { c.update(); }); }
 
 void World::runLateUpdates() {
-  const size_t n = updating_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->lateUpdate();
-  }
+  runPhaseList(lateUpdating_, &Component::noLateUpdate_, [](Component& c) { c.lateUpdate(); });
 }
 
-void World::runGui() {
-  const size_t n = updating_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->onGui();
-  }
-}
+void World::runGui() { runPhaseList(gui_, &Component::noGui_, [](Component& c) { c.onGui(); }); }
 
 bool World::routineOwnerGone(const Routine::Handle& h) const {
   const auto& p = h.promise();
@@ -632,7 +639,8 @@ void World::sweepRemoved() {
   }
   std::erase_if(repeats_, [](const Repeat& r) { return r.owner->removed_; });
   std::erase_if(pendingStarts_, [](Component* c) { return c->removed_; });
-  std::erase_if(updating_, [](Component* c) { return c->removed_; });
+  for (auto* list : {&updating_, &lateUpdating_, &gui_})
+    std::erase_if(*list, [](Component* c) { return c->removed_; });
   std::erase_if(objects_, [](Object* o) { return o->removed_; });
   std::erase_if(delayedRemovals_, [](const Delayed& d) { return !d.object; });
   for (Object* o : withRemovedComponents_)

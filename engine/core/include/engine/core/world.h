@@ -196,7 +196,10 @@ class World {
   TemplateSource* templateSource_ = nullptr;
 
   std::vector<Component*> pendingStarts_;
-  std::vector<Component*> updating_;  // started components, in start order
+  // Started components, in start order, less those whose type has no such moment.
+  std::vector<Component*> updating_;
+  std::vector<Component*> lateUpdating_;
+  std::vector<Component*> gui_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<Object*> withRemovedComponents_;
   std::vector<ObjectRef> endOfFrameRemovals_;
