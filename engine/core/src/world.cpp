@@ -200,7 +200,7 @@ void World::activate(Object* root) {
     c->created();
     if (!c->removed_ && !c->startQueued_) {
       c->startQueued_ = true;
-      pendingStarts_.push_back(c);
+      pendingStarts_.push_back({c, kNotChecked});
     }
     if (root->removed_) return;
   }
@@ -404,7 +404,7 @@ void World::onComponentAdded(Component& c) {
   c.created();
   if (!c.removed_) {
     c.startQueued_ = true;
-    pendingStarts_.push_back(&c);
+    pendingStarts_.push_back({&c, kNotChecked});
   }
 }
 
@@ -412,6 +412,7 @@ void World::onComponentRemoved(Component& c) {
   Engine::Scope scope(*engine_);
   if (!c.object().template_) unindexComponent(c);
   c.removed_ = true;
+  onStartGateChanged();
   c.removed();
   withRemovedComponents_.push_back(&c.object());
   sweepNeeded_ = true;
@@ -424,6 +425,7 @@ void World::destroyTree(Object* root) {
   std::vector<Object*> subtree{root};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Object* child : subtree[i]->children_) subtree.push_back(child);
+  onStartGateChanged();
   for (Object* o : subtree) {
     o->removed_ = true;
     if (!o->template_) {
@@ -482,12 +484,19 @@ void World::clearScene() {
 // ---------------------------------------------------------------- frame phases
 
 void World::runStarts() {
-  std::vector<Component*> batch;
+  // The two lists trade buffers each frame, so that a steady frame allocates nothing here.
+  std::vector<PendingStart>& batch = startBatch_;
   batch.swap(pendingStarts_);
-  for (Component* c : batch) {
+  pendingStarts_.clear();
+  for (const PendingStart& p : batch) {
+    if (p.blockedAt == startGateChanges_) {
+      pendingStarts_.push_back(p);
+      continue;
+    }
+    Component* c = p.component;
     if (c->removed_) continue;
     if (!c->enabled_ || !c->object_->shown()) {
-      pendingStarts_.push_back(c);  // starts once it is switched on or shown
+      pendingStarts_.push_back({c, startGateChanges_});  // starts once it is switched on or shown
       continue;
     }
     c->started_ = true;
@@ -496,6 +505,7 @@ void World::runStarts() {
     gui_.push_back(c);
     c->start();
   }
+  batch.clear();
 }
 
 namespace {
@@ -638,7 +648,7 @@ void World::sweepRemoved() {
     }
   }
   std::erase_if(repeats_, [](const Repeat& r) { return r.owner->removed_; });
-  std::erase_if(pendingStarts_, [](Component* c) { return c->removed_; });
+  std::erase_if(pendingStarts_, [](const PendingStart& p) { return p.component->removed_; });
   for (auto* list : {&updating_, &lateUpdating_, &gui_})
     std::erase_if(*list, [](Component* c) { return c->removed_; });
   std::erase_if(objects_, [](Object* o) { return o->removed_; });

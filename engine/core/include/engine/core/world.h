@@ -120,6 +120,9 @@ class World {
   void onComponentAdded(Component& c);
   void onComponentRemoved(Component& c);
   void onParentChanged(Object& o);
+  // Something that may let a waiting component start (an object's effective visibility, a
+  // component switched on or off, a removal) changed.
+  void onStartGateChanged() { ++startGateChanges_; }
   void scheduleWait(Routine::Handle h, WaitKind kind, double seconds);
   void adoptRoutine(Routine::Handle h, Component& owner);
   void cancelRoutine(Routine::Handle h);
@@ -195,7 +198,16 @@ class World {
   std::unordered_map<std::string, Object*> templates_;
   TemplateSource* templateSource_ = nullptr;
 
-  std::vector<Component*> pendingStarts_;
+  // Components waiting for their start, with the count of gate changes at which each was last
+  // found unable to start: while the count stays there, it still cannot.
+  struct PendingStart {
+    Component* component;
+    uint64_t blockedAt;
+  };
+  static constexpr uint64_t kNotChecked = ~uint64_t{0};
+  std::vector<PendingStart> pendingStarts_;
+  std::vector<PendingStart> startBatch_;
+  uint64_t startGateChanges_ = 0;
   // Started components, in start order, less those whose type has no such moment.
   std::vector<Component*> updating_;
   std::vector<Component*> lateUpdating_;
