@@ -300,7 +300,9 @@ void World::indexErase(Index& index, const std::string& key, Object* o) {
   auto it = index.find(key);
   if (it == index.end()) return;
   auto& list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), o), list.end());
+  // Kept in serial order by indexInsert: the object is found by its serial, not by a walk.
+  auto at = std::lower_bound(list.begin(), list.end(), o, [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+  if (at != list.end() && *at == o) list.erase(at);
   if (list.empty()) index.erase(it);
 }
 
