@@ -76,7 +76,7 @@ struct Connection {
   explicit Connection(ENetPeer* p) : peer(p), inTransport(new TransportBytes) {}
   Connection(Connection&& other) noexcept
       : peer(other.peer), queue(std::move(other.queue)), inTransport(std::exchange(other.inTransport, nullptr)),
-        overSince(other.overSince), closing(other.closing), cause(other.cause) {}
+        overSince(other.overSince), closing(other.closing), listed(other.listed), cause(other.cause) {}
   Connection& operator=(Connection&&) = delete;
   ~Connection() {
     if (inTransport) TransportBytes::release(inTransport);
@@ -87,6 +87,7 @@ struct Connection {
   TransportBytes* inTransport;
   double overSince = -1;  // since when the queue is over its bound
   bool closing = false;
+  bool listed = false;  // in the list of connections with something to send or close
   DisconnectCause cause = DisconnectCause::ServerShutdown;
 };
 
@@ -188,6 +189,7 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
     if (it == connections_.end()) return;
     if (!it->second.queue.push(message))
       log::error("a message to client " + std::to_string(client) + " did not fit the wire format");
+    list(it->first, it->second);
   }
 
   void disconnect(ClientId client, DisconnectCause cause) override {
@@ -195,14 +197,30 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
     if (it == connections_.end()) return;
     it->second.closing = true;
     it->second.cause = cause;
+    list(it->first, it->second);
   }
 
+  void list(ClientId id, Connection& c) {
+    if (c.listed) return;
+    c.listed = true;
+    listed_.push_back(id);
+  }
+
+  // Only the connections with something queued or to close: a busy server sends thousands of
+  // times a second, and most of its clients have nothing waiting each time.
   void sendPending(double now) {
     std::vector<std::pair<ClientId, std::string>> tooSlow;
-    for (auto& [id, c] : connections_) {
+    std::swap(listed_, working_);
+    for (ClientId id : working_) {
+      auto it = connections_.find(id);
+      if (it == connections_.end()) continue;
+      Connection& c = it->second;
+      c.listed = false;
       server_.stats().supersededStates += c.queue.takeSupersededCount();
       if (c.inTransport->bytes < kTransportWindowBytes)
         for (Bytes& packet : c.queue.take(kTransportWindowBytes - c.inTransport->bytes)) toTransport(c, packet);
+      // What waits behind a full transport window goes at a later call.
+      if (!c.queue.empty()) list(id, c);
       // The disconnect waits for what is queued, so a refusal's reason arrives first.
       if (c.closing) {
         if (c.queue.empty() && c.peer->state == ENET_PEER_STATE_CONNECTED)
@@ -219,6 +237,7 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
                                      " KB waited for it, more than the " +
                                      std::to_string(kMaxQueuedBytesPerPeer / 1024) + " KB a client may keep waiting");
     }
+    working_.clear();
     for (const auto& [id, why] : tooSlow) closeTooSlow(id, why);
     enet_host_flush(host_);
   }
@@ -306,6 +325,8 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
   ENetHost* host_;
   RoomServer server_;
   std::unordered_map<ClientId, Connection> connections_;
+  std::vector<ClientId> listed_;   // connections with something to send or close, each once
+  std::vector<ClientId> working_;  // those being sent for; kept for its capacity
   ClientId nextId_ = 1;
   std::vector<double> halfOpenSince_;  // by peer slot; -1 when not half-open
   std::unordered_map<enet_uint32, ConnectRate> connectRates_;

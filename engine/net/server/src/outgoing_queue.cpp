@@ -33,10 +33,13 @@ std::vector<Bytes> OutgoingQueue::take(size_t budget, size_t maxPacketBytes) {
     ++firstSerial_;
     if (entry.encoded.empty()) continue;
     if (entry.stateOf != 0) waitingState_.erase(entry.stateOf);
-    if (packets.empty() || packets.back().size() + entry.encoded.size() > maxPacketBytes) packets.emplace_back();
-    packets.back().insert(packets.back().end(), entry.encoded.begin(), entry.encoded.end());
     taken += entry.encoded.size();
     bytes_ -= entry.encoded.size();
+    // A message that opens a packet becomes it: most packets hold one message.
+    if (packets.empty() || packets.back().size() + entry.encoded.size() > maxPacketBytes)
+      packets.push_back(std::move(entry.encoded));
+    else
+      packets.back().insert(packets.back().end(), entry.encoded.begin(), entry.encoded.end());
   }
   return packets;
 }

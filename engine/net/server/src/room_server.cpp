@@ -332,7 +332,8 @@ void RoomServer::handle(ClientState& c, const RemoteCall& m) {
   if (m.method.empty()) return drop(c, DropReason::InvalidRequest, "a call without a name");
   // The receivers learn who sent it from the server alone. The sender runs its own share of All
   // and MasterClient itself.
-  const RelayedCall relayed{c.actor, m};
+  // Made a message once: handed on as a RelayedCall it would be copied again for each send.
+  const Message relayed = RelayedCall{c.actor, m};
   if (m.target == RpcTarget::MasterClient) {
     if (room->master() != c.actor) link_.send(room->player(room->master())->client, relayed);
   } else {
