@@ -58,6 +58,10 @@ class World {
   Object* findByName(std::string_view name) const;
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  // Calls `visit` with each object findAllWithTag lists, in its order, without making the list;
+  // `visit` must not make, tag or remove objects.
+  template <class Visit>
+  void forEachWithTag(std::string_view tag, Visit&& visit) const;
   size_t countWithTag(std::string_view tag) const;
   // The one with the tag nearest to `point` (the earliest made among equally near ones).
   Object* findNearestWithTag(std::string_view tag, const Vec3& point) const;
@@ -227,6 +231,14 @@ class World {
 template <class T>
 const std::vector<Component*>& World::componentsOfExactType() const {
   return componentsOfExactType(typeid(T));
+}
+
+template <class Visit>
+void World::forEachWithTag(std::string_view tag, Visit&& visit) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return;
+  for (Object* o : it->second)
+    if (o->shown()) visit(o);
 }
 
 template <class T>
