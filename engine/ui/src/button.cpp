@@ -24,10 +24,11 @@ bool Button::usable() const { return active() && interactable && interactionAllo
 
 void Button::click() {
   if (!usable()) return;
-  // A binding may load another scene at once, which frees this button, and a handler may remove
-  // it or add handlers: both run from copies taken before the first of them.
+  // A binding or handler may remove the button (a scene loaded at once) or add handlers: copy
+  // both lists first, and touch nothing of the button after the first call.
+  const std::vector<Binding> bindings = onClick;
   const std::vector<std::function<void()>> handlers = clickHandlers_;
-  invokeAll(onClick);
+  invokeAll(bindings);
   for (const auto& handler : handlers) handler();
 }
 
