@@ -54,9 +54,13 @@ class OnlineTouchBattle {
   }
 
   // Loaded, the start banner gone and the game panel up with a deploy button per troop type, as
-  // the match start leaves them.
+  // the match start leaves them; the player's camera, which comes with the castle, looks on.
   bool startMatch() {
     if (!flow_->start()) return false;
+    eye_ = world().create("Player camera");
+    eye_->add<engine::Camera>()->isMain = true;
+    eye_->setPosition({0, 40, -30});
+    eye_->setRotation(engine::fromEuler({45, 30, 0}));
     flow_->frame();
     if (engine::Object* banner = find("Canvas/Start banner")) banner->setShown(false);
     auto* ui = world().findComponent<game::GameUI>();
@@ -74,6 +78,7 @@ class OnlineTouchBattle {
   engine::World& world() { return flow_->session().engine().world(); }
   engine::Object* find(std::string_view path) { return flow_->find(path); }
   engine::Object* buttons() { return find("Mobile multiplayer/Buttons"); }
+  engine::Object& eye() { return *eye_; }
 
   engine::ui::Rect rectOf(engine::Object& o) { return o.get<engine::ui::RectLayout>()->screenRect(); }
 
@@ -95,6 +100,7 @@ class OnlineTouchBattle {
   AssetsCopy assets_;
   std::unique_ptr<MenuFlow> flow_;
   std::vector<game::Troop> troops_;
+  engine::Object* eye_ = nullptr;
 };
 
 TEST(OnlineTouchControls, ALayerOfTouchButtonsOnlyOnATouchDevice) {
@@ -120,7 +126,7 @@ TEST(OnlineTouchControls, TheButtonsHideWhileTheSettingsMenuIsOpen) {
 TEST(OnlineTouchControls, HeldArrowsMoveTheCameraAndTheModeButtonsShowTheirModes) {
   OnlineTouchBattle battle(true);
   ASSERT_TRUE(battle.startMatch());
-  engine::Object& eye = engine::Camera::main()->object();
+  engine::Object& eye = battle.eye();
 
   engine::Object* left = battle.world().findByName("Left arrow");
   ASSERT_NE(left, nullptr);
@@ -192,7 +198,7 @@ TEST(OnlineTouchControls, NothingOverlapsTheBattleInterfaceAtAnySize) {
   engine::Object* list = battle.find("Canvas/Game panel/Character list");
   ASSERT_EQ(list->children().size(), static_cast<size_t>(kTroops));
 
-  for (const auto [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     battle.flow().session().engine().setScreenSize(width, height);
     battle.flow().frame();
