@@ -164,6 +164,20 @@ TEST(OnlineTouchControls, HeldArrowsMoveTheCameraAndTheModeButtonsShowTheirModes
   EXPECT_EQ(modeImage->sprite, touch->selectUnits);
 }
 
+TEST(OnlineTouchControls, TheNextBattleShowsTheModesThisOneLeft) {
+  OnlineTouchBattle battle(true);
+  ASSERT_TRUE(battle.startMatch());
+  battle.tap("Deploy units button");
+  battle.tap("Switch selection mode button");
+  ASSERT_TRUE(battle.flow().session().engine().loadSceneNow("Online battle"));
+  battle.flow().frame();
+  EXPECT_EQ(battle.find("Mobile multiplayer/Buttons/Deploy units button/Label")->get<engine::ui::Text>()->text,
+            "DEPLOY MODE DISABLED");
+  EXPECT_EQ(battle.world().findByName("Deploy units button")->get<engine::ui::Image>()->color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(battle.world().findByName("Switch selection mode button")->get<engine::ui::Image>()->sprite,
+            battle.world().findComponent<game::MobileMultiplayer>()->moveUnits);
+}
+
 TEST(OnlineTouchControls, SurrenderReturnsToTheOnlineMenu) {
   OnlineTouchBattle battle(true);
   ASSERT_TRUE(battle.startMatch());
