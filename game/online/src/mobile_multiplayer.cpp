@@ -62,6 +62,9 @@ void MobileMultiplayer::start() {
   if (engine::Object* own = CastleMultiplayer::LocalCastle.get()) localCastle = own->get<CastleMultiplayer>();
   gameInitializer = w.findComponent<InitializeGame>();
   gameUI = w.findComponent<GameUI>();
+  // The modes outlive the battle, so the buttons start out showing the ones left by the last.
+  showDeployMode();
+  showMoveMode();
 }
 
 void MobileMultiplayer::update() {
@@ -106,15 +109,23 @@ void MobileMultiplayer::MoveCameraButtonUp(std::string direction) {
 
 void MobileMultiplayer::ToggleDeployMode() {
   deployMode = !deployMode;
-  if (engine::Object* button = object().world().findByName("Deploy units button"))
-    if (auto* image = button->get<engine::ui::Image>()) image->color = deployMode ? kRed : kWhite;
-  if (deployText) deployText->text = deployMode ? "DEPLOY MODE ENABLED" : "DEPLOY MODE DISABLED";
+  showDeployMode();
   // Deploying and selecting exclude each other.
   if (deployMode && localCastle && localCastle->selectionMode) localCastle->ChangeSelectionMode();
 }
 
 void MobileMultiplayer::SwitchSelectionMode() {
   selectionModeMove = !selectionModeMove;
+  showMoveMode();
+}
+
+void MobileMultiplayer::showDeployMode() {
+  if (engine::Object* button = object().world().findByName("Deploy units button"))
+    if (auto* image = button->get<engine::ui::Image>()) image->color = deployMode ? kRed : kWhite;
+  if (deployText) deployText->text = deployMode ? "DEPLOY MODE ENABLED" : "DEPLOY MODE DISABLED";
+}
+
+void MobileMultiplayer::showMoveMode() {
   if (!switchSelectionModeButton) return;
   if (auto* image = switchSelectionModeButton->get<engine::ui::Image>())
     image->sprite = selectionModeMove ? moveUnits : selectUnits;

@@ -32,7 +32,7 @@ fs::path freshFolder(std::string_view purpose) {
 
 }  // namespace
 
-MenuFlow::MenuFlow(std::string firstScene, std::string assetsDir) : dir_(freshFolder("menus")) {
+MenuFlow::MenuFlow(std::string firstScene, std::string assetsDir, bool touch) : dir_(freshFolder("menus")) {
   // A new session is a new game with class-wide values of its own; only the platform layer is shared.
   engine::Platform::reset();
   previousSink_ = engine::log::setSink([this](engine::LogLevel, std::string_view line) { log_.emplace_back(line); });
@@ -42,6 +42,7 @@ MenuFlow::MenuFlow(std::string firstScene, std::string assetsDir) : dir_(freshFo
   options.scene = std::move(firstScene);
   options.prefsPath = (dir_ / "prefs.sqlite").string();
   options.assetsDir = std::move(assetsDir);
+  options.touchControls = touch;
   session_ = std::make_unique<app::Session>(options, true);
 }
 

@@ -21,9 +21,9 @@ inline constexpr double kFrameSeconds = 1.0 / 60.0;
 
 class MenuFlow {
  public:
-  // `assetsDir` empty: the game's own assets. The first scene loads in start(), so that a test can
-  // write preferences as an earlier run would have left them.
-  explicit MenuFlow(std::string firstScene, std::string assetsDir = {});
+  // `assetsDir` empty: the game's own assets. `touch`: as `--touch` on the command line. The first
+  // scene loads in start(), so that a test can write preferences as an earlier run would have left them.
+  explicit MenuFlow(std::string firstScene, std::string assetsDir = {}, bool touch = false);
   ~MenuFlow();
 
   app::Session& session() { return *session_; }

@@ -54,6 +54,8 @@ class MobileMultiplayer : public engine::Component {
   bool* held(const std::string& direction);
   void moveMainCamera() const;
   bool battleShown() const;
+  void showDeployMode();
+  void showMoveMode();
 };
 
 }  // namespace game
