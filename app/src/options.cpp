@@ -56,6 +56,11 @@ bool parseSet(std::string_view arg, PreferenceSetting& out, std::string& error) 
       error = "--set " + out.key + ": '" + std::string(text) + "' is not a number";
       return false;
     }
+    // Stored as a 32-bit float: a finite value past its range would quietly become infinity.
+    if (std::isfinite(v) && !std::isfinite(static_cast<float>(v))) {
+      error = "--set " + out.key + ": '" + std::string(text) + "' is outside the range of a 32-bit float";
+      return false;
+    }
     out.value = engine::Value(v);
   } else if (type == "string") {
     out.value = engine::Value(std::string(text));

@@ -21,6 +21,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/controls/mobile.h"
+#include "game/menus/preference_notice.h"
 #include "modules.h"
 
 namespace app {
@@ -91,6 +92,7 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   client.setServerLabel(server ? options.server : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
   client_ = &client;
   e.emplaceSystem<engine::net::NetWorld>(e, client);
+  e.emplaceSystem<game::PreferenceNotice>(*preferences_);
   e.emplaceSystem<PreferenceFlush>(*preferences_);
 }
 

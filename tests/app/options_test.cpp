@@ -45,6 +45,8 @@ TEST(OptionsTest, BadArgumentsAreRefusedWithAReason) {
       {{"--set", "gems=int:1.5"}, "32-bit integer"},
       {{"--set", "gems=int:99999999999"}, "32-bit integer"},
       {{"--set", "gems=long:1"}, "unknown type"},
+      {{"--set", "volume=float:1e39"}, "32-bit float"},
+      {{"--set", "volume=float:-1e39"}, "32-bit float"},
       {{"--set", "=int:1"}, "--set expects"},
       {{"--dump-every", "1"}, "need --dump"},
       {{"--dump", "x", "--dump-every", "1e-20"}, "at least 0.001"},

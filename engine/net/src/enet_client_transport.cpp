@@ -2,9 +2,11 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "engine/core/log.h"
+#include "engine/net/protocol/limits.h"
 #include "engine/net/server/enet_server_host.h"
 
 namespace engine::net {
@@ -32,6 +34,7 @@ class EnetClientTransport final : public ClientTransport {
     address.port = server_.port;
     peer_ = enet_host_connect(host_, &address, 1, 0);
     if (!peer_) return failed("ENet could not start the connection");
+    // A server that never answers is given up on within the timeout.
     enet_peer_timeout(peer_, 0, timeoutMs_ / 2, timeoutMs_);
     enet_host_flush(host_);
   }
@@ -70,6 +73,8 @@ class EnetClientTransport final : public ClientTransport {
         // ENet hands out the connection before it acknowledges the server's answer; a server
         // forgets handshakes left half-open, so the acknowledgement goes now, not at the next poll.
         enet_host_flush(host_);
+        // Once connected, a slow, lossy link is ridden out rather than dropped.
+        enet_peer_timeout(peer_, 0, timeoutMs_, std::max(timeoutMs_, kResendGiveUpMs));
         connected_ = true;
         events_.push_back(TransportEvent{TransportEvent::Kind::Connected, {}, {}});
         break;

@@ -47,6 +47,7 @@ void NetClient::connect(std::string_view gameVersion) {
   }
   gameVersion_ = gameVersion;
   refusal_.reset();
+  lastLoss_.reset();
   transport_ = factory_(gameVersion_);
   state_ = State::Connecting;
   transport_->connect();
@@ -444,6 +445,7 @@ void NetClient::closed(DisconnectCause cause) {
   matchmaking_ = false;
   maxMessageBytes_ = 0;
   outgoing_.take();
+  if (cause != DisconnectCause::ClientRequest) lastLoss_ = events::Disconnected{cause, reason};
   ready_.push_back(events::Disconnected{cause, reason});
 }
 

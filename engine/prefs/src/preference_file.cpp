@@ -1,9 +1,11 @@
 #include "preference_file.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cassert>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -140,11 +142,12 @@ OpenResult createSchema(sqlite3* db) {
 }
 
 // Opens `file` as a preference file, creating it when absent or empty, and loads its rows. `out`
-// holds the connection afterwards, also after a failure.
-OpenResult openAndLoad(const fs::path& file, DbHandle& out, ValueMap& loaded) {
+// holds the connection afterwards, also after a failure. `readOnly` only reads: it creates
+// nothing, changes nothing, and opens `file` as a URI (see readWhatIsThere).
+OpenResult openAndLoad(const fs::path& file, DbHandle& out, ValueMap& loaded, bool readOnly = false) {
   loaded.clear();
   std::error_code ec;
-  if (file.has_parent_path()) {
+  if (!readOnly && file.has_parent_path()) {
     fs::create_directories(file.parent_path(), ec);
     if (ec)
       return {OpenStatus::Unavailable, "cannot create directory " + file.parent_path().string() + ": " + ec.message()};
@@ -152,14 +155,15 @@ OpenResult openAndLoad(const fs::path& file, DbHandle& out, ValueMap& loaded) {
   if (fs::is_directory(file, ec)) return {OpenStatus::Unavailable, "a directory is in the way"};
 
   sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(file.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   out.reset(raw);
   DbHandle& db = out;
   if (rc != SQLITE_OK) return sqliteFailure(raw, rc, "opening");
   sqlite3_extended_result_codes(db.get(), 1);
-  // Another process may be checkpointing or recovering the file just now.
-  sqlite3_busy_timeout(db.get(), 1000);
+  // Another process may be checkpointing or recovering the file just now. A read-only look does
+  // not wait: it comes after the file has already kept us waiting once.
+  sqlite3_busy_timeout(db.get(), readOnly ? 0 : 1000);
 
   // Checks first, before anything writes to the file, so that a damaged file is set aside as found.
   std::int64_t applicationId = 0;
@@ -179,6 +183,7 @@ OpenResult openAndLoad(const fs::path& file, DbHandle& out, ValueMap& loaded) {
   if (!found || text != "ok") return damaged("integrity check: " + text);
 
   const bool fresh = objectCount == 0 && applicationId == 0 && schemaVersion == 0;
+  if (readOnly && fresh) return {};  // nothing stored yet
   if (!fresh) {
     if (applicationId != kApplicationId)
       return damaged("not a Battlements preference file (application_id " + std::to_string(applicationId) + ")");
@@ -198,6 +203,7 @@ OpenResult openAndLoad(const fs::path& file, DbHandle& out, ValueMap& loaded) {
   // fsync flushes what the WAL gathered since the last one, so fewer checkpoints make longer
   // stalls: measured on a desktop, 2 ms every 30 changed frames at 64 pages, 4.5 ms every 128 at
   // 256, 14 ms every 500 at SQLite's default of 1000. The size limit truncates the -wal file.
+  if (readOnly) return loadRows(db.get(), loaded);
   if ((rc = queryText(db.get(), "PRAGMA journal_mode = WAL", text, found)) != SQLITE_OK)
     return sqliteFailure(db.get(), rc, "setting the journal mode");
   if (text != "wal")
@@ -245,6 +251,42 @@ fs::path withSuffix(const fs::path& p, std::string_view suffix) {
   return result;
 }
 
+std::string fileUri(const fs::path& file, bool immutable) {
+  // Percent-encode everything but unreserved characters and '/', so that no byte of the path
+  // reads as URI syntax.
+  std::string uri = "file:";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (const unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 0xf];
+    }
+  }
+  if (immutable) uri += "?immutable=1";
+  return uri;
+}
+
+// Loads what a file that cannot be written still holds. Without a -wal the main file holds it
+// all and is read as it stands, creating nothing beside it (companions made now would inherit the
+// file's read-only mode and block saving once it is writable again). With one, a plain read-only
+// open sees it; where even that fails (a read-only folder), the main file is read alone. Damage
+// found this way is left alone: a file we cannot write we do not move.
+bool readWhatIsThere(const fs::path& file, ValueMap& loaded) {
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  const bool hasWal = anythingAt(withSuffix(file, "-wal"));
+  for (const bool immutable : {false, true}) {
+    if (!immutable && !hasWal) continue;
+    DbHandle db;
+    if (openAndLoad(fileUri(file, immutable), db, loaded, true).status == OpenStatus::Ok) return true;
+  }
+  loaded.clear();
+  return false;
+}
+
 // SQLite's companion files, which belong to the main file and must move with it: a stale -wal or
 // -journal left beside a fresh file would be replayed into it.
 constexpr std::string_view kCompanions[] = {"-wal", "-journal"};
@@ -289,26 +331,31 @@ PreferenceFile::~PreferenceFile() {
   sqlite3_close(db_);
 }
 
-std::unique_ptr<PreferenceFile> PreferenceFile::open(const std::filesystem::path& file, ValueMap& loaded) {
+std::unique_ptr<PreferenceFile> PreferenceFile::open(const std::filesystem::path& file, ValueMap& loaded,
+                                                     OpenReport& report) {
+  report = {};
+  std::error_code ec;
+  if (fs::is_regular_file(file, ec) && ::access(file.c_str(), W_OK) != 0) {
+    report.problem = "the file is read-only";
+    readWhatIsThere(file, loaded);
+    return nullptr;
+  }
   DbHandle db;
   const OpenResult result = openOrClose(file, db, loaded);
-  if (result.status == OpenStatus::Damaged) return replaceDamaged(file, result.reason);
+  if (result.status == OpenStatus::Damaged) return replaceDamaged(file, result.reason, report);
   if (result.status == OpenStatus::Unavailable) {
-    log::error("preferences: cannot use " + file.string() + " (" + result.reason +
-               "); preferences are kept in memory only and will be lost when the game quits");
+    report.problem = result.reason;
+    readWhatIsThere(file, loaded);
     return nullptr;
   }
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     // SQLite quietly opens a file without write permission read-only: keep what it holds.
-    log::error("preferences: " + file.string() +
-               " is read-only; changes are kept in memory only and will be lost when the game quits");
+    report.problem = "the file is read-only";
     return nullptr;
   }
   std::unique_ptr<PreferenceFile> opened(new PreferenceFile(db.release()));
   if (!opened->prepareStatements()) {
-    log::error("preferences: cannot use " + file.string() + " (" + opened->lastError_ +
-               "); preferences are kept in memory only and will be lost when the game quits");
-    loaded.clear();
+    report.problem = opened->lastError_;
     return nullptr;
   }
   opened->setBusyTimeout(0);
@@ -316,24 +363,27 @@ std::unique_ptr<PreferenceFile> PreferenceFile::open(const std::filesystem::path
 }
 
 std::unique_ptr<PreferenceFile> PreferenceFile::replaceDamaged(const std::filesystem::path& file,
-                                                               std::string_view reason) {
+                                                               std::string_view reason, OpenReport& report) {
+  report = {};
   const std::string what = "preferences: " + file.string() + " is damaged (" + std::string(reason) + ")";
   fs::path aside;
   if (OpenResult moved = setAside(file, aside); moved.status != OpenStatus::Ok) {
-    log::error(what + " and could not be set aside (" + moved.reason + "); preferences are kept in memory only");
+    log::error(what + " and could not be set aside (" + moved.reason + ")");
+    report.problem = "it is damaged and could not be set aside: " + moved.reason;
     return nullptr;
   }
+  report.setAside = aside;
   DbHandle db;
   ValueMap none;
   if (OpenResult fresh = openOrClose(file, db, none); fresh.status != OpenStatus::Ok) {
-    log::error(what + "; moved it to " + aside.string() + " but cannot create a new one (" + fresh.reason +
-               "); preferences are kept in memory only");
+    log::error(what + "; moved it to " + aside.string() + " but cannot create a new one (" + fresh.reason + ")");
+    report.problem = fresh.reason;
     return nullptr;
   }
   std::unique_ptr<PreferenceFile> opened(new PreferenceFile(db.release()));
   if (!opened->prepareStatements()) {
-    log::error(what + "; moved it to " + aside.string() + " but cannot use a new one (" + opened->lastError_ +
-               "); preferences are kept in memory only");
+    log::error(what + "; moved it to " + aside.string() + " but cannot use a new one (" + opened->lastError_ + ")");
+    report.problem = opened->lastError_;
     return nullptr;
   }
   opened->setBusyTimeout(0);

@@ -47,13 +47,22 @@ class PreferenceFile {
     Damaged,  // the file turned out to be corrupt; set it aside
   };
 
+  // What happened on the way to a writable file, for the store to report.
+  struct OpenReport {
+    std::string problem;            // why no writable file could be had; empty on success
+    std::filesystem::path setAside;  // where a damaged file was moved; empty when none was
+  };
+
   // Opens or creates `file` and loads its rows into `loaded` (cleared first). A damaged file is
-  // set aside and replaced by a fresh one. Returns null, with the reason logged, when no writable
-  // file can be had; `loaded` then holds the rows of a read-only file, else nothing.
-  static std::unique_ptr<PreferenceFile> open(const std::filesystem::path& file, ValueMap& loaded);
-  // Sets a file found damaged while running aside and opens a fresh one in its place. Returns null,
-  // with the reason logged, when that fails.
-  static std::unique_ptr<PreferenceFile> replaceDamaged(const std::filesystem::path& file, std::string_view reason);
+  // set aside (logged) and replaced by a fresh one. Returns null, with `report.problem` set, when
+  // no writable file can be had; `loaded` then holds whatever could still be read from the file
+  // (a read-only file, a read-only folder), else nothing. A readable file is never set aside.
+  static std::unique_ptr<PreferenceFile> open(const std::filesystem::path& file, ValueMap& loaded,
+                                              OpenReport& report);
+  // Sets a file found damaged while running aside (logged) and opens a fresh one in its place.
+  // Returns null, with `report.problem` set, when that fails.
+  static std::unique_ptr<PreferenceFile> replaceDamaged(const std::filesystem::path& file, std::string_view reason,
+                                                        OpenReport& report);
 
   ~PreferenceFile();
   PreferenceFile(const PreferenceFile&) = delete;

@@ -1,6 +1,7 @@
 #include "engine/prefs/preference_store.h"
 
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -15,14 +16,65 @@ using prefs_detail::PreferenceFile;
 using prefs_detail::ValueMap;
 
 // Invariants: every key of `pending` is a key of `values` (deleteAll clears both), and `pending`
-// and `eraseAllPending` stay empty and false without a backing file.
+// and `eraseAllPending` stay empty and false for a store with no file.
 struct PreferenceStore::Impl {
   std::filesystem::path file;
+  bool hasFile = false;                     // false for inMemory()
   ValueMap values;
   KeySet pending;
   bool eraseAllPending = false;
-  std::unique_ptr<PreferenceFile> backing;  // null: memory only
-  bool failureReported = false;             // a failed flush was logged; log again only after a success
+  std::unique_ptr<PreferenceFile> backing;  // null: no writable file just now
+  bool failureReported = false;             // a failed save was reported; again only after a success
+  std::string saveProblem;                  // why saving fails; empty while it works
+  std::vector<std::string> notices;         // for the player, not yet taken
+  std::chrono::steady_clock::time_point nextReopen{};
+  std::chrono::milliseconds reopenInterval{5000};
+
+  void saveFailed(const std::string& reason, bool busy) {
+    saveProblem = reason;
+    if (failureReported) return;
+    failureReported = true;
+    const std::string message = "preferences: cannot save to " + file.string() + " (" + reason +
+                                "); keeping the changes in memory and trying again";
+    if (busy) log::warning(message);
+    else log::error(message);
+    notices.push_back("Your settings and progress cannot be saved right now (" + reason +
+                      "). The game keeps them and tries again.");
+  }
+  void saveWorks() {
+    if (failureReported) log::info("preferences: saving to " + file.string() + " works again");
+    failureReported = false;
+    saveProblem.clear();
+  }
+  void noteSetAside(const PreferenceFile::OpenReport& report) {
+    if (report.setAside.empty()) return;
+    notices.push_back("Your saved settings and progress were damaged and could not be used, so the game starts "
+                      "afresh. The damaged file was kept as " +
+                      report.setAside.filename().string() + ".");
+  }
+  // Tries again to get a writable file, at most once per reopenInterval. On success, what the
+  // file holds now is adopted for every key this run has not changed; this run's changes win.
+  bool reopenIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReopen) return false;
+    nextReopen = now + reopenInterval;
+    PreferenceFile::OpenReport report;
+    ValueMap fromFile;
+    backing = PreferenceFile::open(file, fromFile, report);
+    noteSetAside(report);
+    if (!backing) {
+      saveFailed(report.problem, false);
+      return false;
+    }
+    if (!report.setAside.empty()) {
+      // A fresh file: everything in memory goes into it.
+      for (const auto& entry : values) pending.insert(entry.first);
+    } else if (!eraseAllPending) {
+      for (const std::string& key : pending) fromFile.insert_or_assign(key, values.at(key));
+      values = std::move(fromFile);
+    }
+    return true;
+  }
 };
 
 namespace {
@@ -56,7 +108,7 @@ void PreferenceStore::store(std::string_view key, PreferenceValue value) {
   } else {
     it->second = std::move(value);
   }
-  if (impl.backing && !impl.pending.contains(key)) impl.pending.insert(it->first);
+  if (impl.hasFile && !impl.pending.contains(key)) impl.pending.insert(it->first);
 }
 
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -64,7 +116,14 @@ PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(i
 std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& file) {
   auto impl = std::make_unique<Impl>();
   impl->file = file;
-  impl->backing = PreferenceFile::open(file, impl->values);
+  impl->hasFile = true;
+  PreferenceFile::OpenReport report;
+  impl->backing = PreferenceFile::open(file, impl->values, report);
+  impl->noteSetAside(report);
+  if (!impl->backing) {
+    impl->nextReopen = std::chrono::steady_clock::now() + impl->reopenInterval;
+    impl->saveFailed(report.problem, false);
+  }
   return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
 
@@ -108,7 +167,7 @@ bool PreferenceStore::hasKey(std::string_view key) const { return impl_->values.
 void PreferenceStore::deleteAll() {
   impl_->values.clear();
   impl_->pending.clear();
-  impl_->eraseAllPending = impl_->backing != nullptr;
+  impl_->eraseAllPending = impl_->hasFile;
 }
 
 std::vector<PreferenceEntry> PreferenceStore::entries() const {
@@ -120,8 +179,12 @@ std::vector<PreferenceEntry> PreferenceStore::entries() const {
 
 bool PreferenceStore::flush() {
   Impl& impl = *impl_;
-  if (!impl.backing) return false;
-  if (!hasPendingWrites()) return true;
+  if (!impl.hasFile) return false;
+  if (!impl.backing && !impl.reopenIfDue()) return false;
+  if (!hasPendingWrites()) {
+    impl.saveWorks();
+    return true;
+  }
 
   PreferenceFile::WriteResult result = impl.backing->write(impl.eraseAllPending, impl.values, impl.pending);
   if (result == PreferenceFile::WriteResult::Damaged) {
@@ -129,35 +192,26 @@ bool PreferenceStore::flush() {
     const std::string reason = impl.backing->lastError();
     impl.backing->leaveFilesAsFound();
     impl.backing.reset();
-    impl.backing = PreferenceFile::replaceDamaged(impl.file, reason);
-    if (!impl.backing) {
-      impl.pending.clear();
-      impl.eraseAllPending = false;
-      return false;
-    }
-    impl.pending.clear();
+    PreferenceFile::OpenReport report;
+    impl.backing = PreferenceFile::replaceDamaged(impl.file, reason, report);
+    impl.noteSetAside(report);
     for (const auto& entry : impl.values) impl.pending.insert(entry.first);
     impl.eraseAllPending = false;
+    if (!impl.backing) {
+      impl.nextReopen = std::chrono::steady_clock::now() + impl.reopenInterval;
+      impl.saveFailed(report.problem, false);
+      return false;
+    }
     result = impl.backing->write(false, impl.values, impl.pending);
   }
 
   if (result == PreferenceFile::WriteResult::Ok) {
     impl.pending.clear();
     impl.eraseAllPending = false;
-    if (impl.failureReported) log::info("preferences: saving to " + impl.file.string() + " works again");
-    impl.failureReported = false;
+    impl.saveWorks();
     return true;
   }
-  if (!impl.failureReported) {
-    const std::string message = "preferences: cannot save to " + impl.file.string() + " (" + impl.backing->lastError() +
-                                "); keeping the changes in memory and retrying at every flush";
-    if (result == PreferenceFile::WriteResult::Busy) {
-      log::warning(message);
-    } else {
-      log::error(message);
-    }
-    impl.failureReported = true;
-  }
+  impl.saveFailed(impl.backing->lastError(), result == PreferenceFile::WriteResult::Busy);
   return false;
 }
 
@@ -166,6 +220,15 @@ bool PreferenceStore::hasPendingWrites() const { return impl_->eraseAllPending |
 bool PreferenceStore::isPersistent() const { return impl_->backing != nullptr; }
 
 const std::filesystem::path& PreferenceStore::file() const { return impl_->file; }
+
+const std::string& PreferenceStore::saveProblem() const { return impl_->saveProblem; }
+
+std::vector<std::string> PreferenceStore::takeNotices() { return std::exchange(impl_->notices, {}); }
+
+void PreferenceStore::setReopenInterval(std::chrono::milliseconds interval) {
+  impl_->reopenInterval = interval;
+  impl_->nextReopen = std::chrono::steady_clock::now() + interval;
+}
 
 PreferenceStore& PreferenceStore::current() {
   // A game given no store (unit tests of components) gets one in memory of its own.

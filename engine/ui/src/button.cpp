@@ -24,9 +24,11 @@ bool Button::usable() const { return active() && interactable && interactionAllo
 
 void Button::click() {
   if (!usable()) return;
-  invokeAll(onClick);
-  // A handler may remove the button or add handlers; run the list as it was.
+  // A binding or handler may remove the button (a scene loaded at once) or add handlers: copy
+  // both lists first, and touch nothing of the button after the first call.
+  const std::vector<Binding> bindings = onClick;
   const std::vector<std::function<void()>> handlers = clickHandlers_;
+  invokeAll(bindings);
   for (const auto& handler : handlers) handler();
 }
 

@@ -1,5 +1,9 @@
 #include "game/campaign/shop.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
@@ -170,7 +174,12 @@ void Shop::addGems(int gemCount) {
   setShown(gemLabel, true);
   setText(textUnder(gemLabel.get()), std::to_string(gemCount));
   PreferenceStore& store = PreferenceStore::current();
-  store.setInt(keys::gems, store.getInt(keys::gems) + gemCount);
+  // The store holds 32 bits: a sum past that is kept at the limit rather than wrapped negative.
+  const std::int64_t sum = std::int64_t{store.getInt(keys::gems)} + gemCount;
+  const std::int64_t kept = std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX);
+  if (kept != sum)
+    engine::log::warning("shop: " + std::to_string(sum) + " gems do not fit; keeping " + std::to_string(kept));
+  store.setInt(keys::gems, static_cast<std::int32_t>(kept));
   gems = 0;
 }
 

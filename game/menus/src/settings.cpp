@@ -1,9 +1,12 @@
 #include "game/menus/settings.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/audio/audio_listener.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -201,7 +204,17 @@ void Settings::restoreShadowDistance() {
 }
 
 void Settings::restoreShadowCascades() {
-  const int cascades = stored(keys::shadowCascades);
+  // Index c stands for 2 x c cascades, at most 4; a stored value past that (a damaged or edited
+  // store) is clamped and written back, so that it is mended once rather than at every start.
+  constexpr int kLastIndex = 2;
+  int cascades = stored(keys::shadowCascades);
+  if (cascades < 0 || cascades > kLastIndex) {
+    const int clamped = std::clamp(cascades, 0, kLastIndex);
+    engine::log::warning("settings: the stored " + std::string(keys::shadowCascades) + " " + std::to_string(cascades) +
+                         " is outside 0.." + std::to_string(kLastIndex) + "; using " + std::to_string(clamped));
+    prefs().setInt(keys::shadowCascades, clamped);
+    cascades = clamped;
+  }
   QualitySettings::setShadowCascades(2 * cascades);
   show(shadowCascadesDropdown, cascades);
 }

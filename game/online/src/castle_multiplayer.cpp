@@ -15,6 +15,7 @@
 #include "game/core/pointer_frame.h"
 #include "game/core/troop_buttons.h"
 #include "game/online/online_service.h"
+#include "finite_vector.h"
 #include "game/online/unit.h"
 #include "ui_text.h"
 
@@ -34,8 +35,6 @@ const engine::Color kMasterFlag{1, 0, 0, 1};
 const engine::Color kClientFlag{0, 0, 1, 1};
 
 float sign(float x) { return x / std::fabs(x); }  // NaN at 0: matches nothing
-
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -66,6 +65,7 @@ void CastleMultiplayer::describe(engine::Fields<CastleMultiplayer>& f) {
       .field("spawnCircle", &CastleMultiplayer::spawnCircle)
       .field("master", &CastleMultiplayer::master)
       .field("gameUI", &CastleMultiplayer::gameUI)
+      .field("boxSelection", &CastleMultiplayer::boxSelection)
       .field("masterCastleStrengthStart", &CastleMultiplayer::masterCastleStrengthStart)
       .field("clientCastleStrengthStart", &CastleMultiplayer::clientCastleStrengthStart)
       .field("masterCastleStrength", &CastleMultiplayer::masterCastleStrength)
@@ -88,12 +88,17 @@ void CastleMultiplayer::describe(engine::Fields<CastleMultiplayer>& f) {
       .classValue("refusedRemoteCalls", &CastleMultiplayer::refusedRemoteCalls);
   f.op("Initialize", &CastleMultiplayer::Initialize)
       .op("SelectUnit", &CastleMultiplayer::SelectUnit)
-      .op("TrySpawn", &CastleMultiplayer::TrySpawn);
+      .op("TrySpawn", &CastleMultiplayer::TrySpawn)
+      .op("PlaceBomb", &CastleMultiplayer::PlaceBomb)
+      .op("ChangeSelectionMode", &CastleMultiplayer::ChangeSelectionMode)
+      .op("ClearSelection", &CastleMultiplayer::ClearSelection);
   f.remoteOp("ClientSpawn", &CastleMultiplayer::ClientSpawn)
       .remoteOp("DestroyCastlePart", &CastleMultiplayer::DestroyCastlePart)
       .remoteOp("ClientKillNotification", &CastleMultiplayer::ClientKillNotification)
       .remoteOp("EndBattleClient", &CastleMultiplayer::EndBattleClient)
-      .remoteOp("Disconnect", &CastleMultiplayer::Disconnect);
+      .remoteOp("Disconnect", &CastleMultiplayer::Disconnect)
+      .remoteOp("BombRPC", &CastleMultiplayer::BombRPC)
+      .remoteOp("MoveSelectedRPC", &CastleMultiplayer::MoveSelectedRPC);
 }
 
 bool CastleMultiplayer::ownedHere() const { return online::owns(object()); }
@@ -102,6 +107,8 @@ bool CastleMultiplayer::isMasterCastle() const { return ownedHere() == master; }
 
 void CastleMultiplayer::created() {
   engine::Object& self = object();
+  boxSelection = self.get<BoxSelectUnits>();
+  if (boxSelection) boxSelection->setEnabled(false);
   if (ownedHere()) {
     LocalCastle = &self;
   } else if (auto* camera = self.getInChildren<CamController>(true)) {
@@ -130,6 +137,11 @@ void CastleMultiplayer::Initialize() {
 
   if (goldDelay > 0) repeat(kFirstPaymentAfter, goldDelay, [this] { AddGold(); });
   addTroopButtons();
+  if (boxSelection) boxSelection->Initialize(ui, *this);
+  if (auto* b = ui.selectionButton ? ui.selectionButton->get<engine::ui::Button>() : nullptr)
+    b->addClickHandler([this] { ChangeSelectionMode(); });
+  if (auto* b = ui.bombButton ? ui.bombButton->get<engine::ui::Button>() : nullptr)
+    b->addClickHandler([this] { PlaceBomb(); });
   if (ui.bombRange)
     if (auto* light = ui.bombRange->get<engine::Light>()) light->spotAngle = bombRange;
   online::setShown(ui.boxSelectTarget.get(), false);
@@ -200,14 +212,28 @@ void CastleMultiplayer::update() {
 
 void CastleMultiplayer::controllerStep() {
   const PointerFrame pointer = PointerFrame::read();
-  if (pointer.pressed && !pointer.overInterface && !pointer.overAnyElement()) TrySpawn();
+  const bool moveMode = touchMoveMode();
+  if (pointer.pressed && !moveMode) {
+    if (!pointer.overInterface && !pointer.overAnyElement()) TrySpawn();
+  } else if (selectionMode && (pointer.secondaryPressed || pointer.pressed)) {
+    orderMove();
+  }
+  CheckSelectionModeLabel();
+  if (aimingBomb()) UpdateBombRange();
+  else chargeBomb();
   GameUI& ui = *gameUI;
   online::setImageFill(ui.goldBar.get(), maxGold > 0 ? gold / maxGold : 0);
   online::setTextUnder(ui.goldText.get(), engine::formatPlain(gold));
+  selectionKeys();
 }
 
 void CastleMultiplayer::TrySpawn() {
   const PointerFrame pointer = PointerFrame::read();
+  // While the bomb is aimed nothing deploys: a press on the field or a unit drops it.
+  if (aimingBomb()) {
+    if (pointer.hasHit && pointer.hit.object && CompareTag(pointer.hit.object->tag())) SpawnBombMaster(pointer.hit.point);
+    return;
+  }
   if (!pointer.hitTagged("Battle ground")) return;
   const engine::RaycastHit& hit = pointer.hit;
   if (!CanSpawn(hit.point.x) || !validTroop(selectedUnit)) return;
@@ -269,7 +295,7 @@ bool CastleMultiplayer::acceptFromMaster(std::string_view method) {
 
 void CastleMultiplayer::ClientSpawn(Vec3 position, int selected) {
   if (!acceptFromClientCastleOwner("ClientSpawn")) return;
-  if (!finite(position) || !validTroop(selected)) {
+  if (!online::finite(position) || !validTroop(selected)) {
     online::refuseCall(object(), "ClientSpawn", "bad position or troop index " + std::to_string(selected));
     return;
   }

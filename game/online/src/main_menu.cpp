@@ -48,7 +48,17 @@ void MainMenu::start() {
     online::setShown(nameScreen.get(), false);
     if (client_) client_->setNickname(name);
   }
-  showServer("");
+  // Back from a battle whose connection broke: the player learns why here.
+  if (client_ && client_->lastLoss()) showLoss(*client_->lastLoss());
+  else showServer("");
+}
+
+void MainMenu::showLoss(const net::events::Disconnected& gone) {
+  if (gone.cause == net::DisconnectCause::ConnectFailed || gone.cause == net::DisconnectCause::HandshakeTimeout)
+    showServer("No server can be reached at " + client_->serverLabel());
+  else
+    showServer("The connection to " + client_->serverLabel() + " was lost" +
+               (gone.reason.empty() ? std::string() : ": " + gone.reason));
 }
 
 void MainMenu::showServer(const std::string& problem) {
@@ -102,11 +112,7 @@ void MainMenu::onEvent(const net::NetEvent& event) {
   } else if (const auto* gone = std::get_if<net::events::Disconnected>(&event)) {
     isConnecting = false;
     online::setShown(mainUI.get(), true);
-    if (gone->cause == net::DisconnectCause::ConnectFailed || gone->cause == net::DisconnectCause::HandshakeTimeout)
-      showServer("No server can be reached at " + client_->serverLabel());
-    else if (gone->cause != net::DisconnectCause::ClientRequest)
-      showServer("The connection to " + client_->serverLabel() + " was lost" +
-                 (gone->reason.empty() ? std::string() : ": " + gone->reason));
+    if (gone->cause != net::DisconnectCause::ClientRequest) showLoss(*gone);
   }
 }
 

@@ -109,6 +109,8 @@ void MobileMultiplayer::ToggleDeployMode() {
   if (engine::Object* button = object().world().findByName("Deploy units button"))
     if (auto* image = button->get<engine::ui::Image>()) image->color = deployMode ? kRed : kWhite;
   if (deployText) deployText->text = deployMode ? "DEPLOY MODE ENABLED" : "DEPLOY MODE DISABLED";
+  // Deploying and selecting exclude each other.
+  if (deployMode && localCastle && localCastle->selectionMode) localCastle->ChangeSelectionMode();
 }
 
 void MobileMultiplayer::SwitchSelectionMode() {

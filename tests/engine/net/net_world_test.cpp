@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/net/in_process_network.h"
+#include "in_process_raw_peer.h"
 #include "engine/net/world/net_math.h"
 #include "engine/net/world/net_world.h"
 #include "engine/net/world/network_streamed.h"
@@ -285,6 +286,61 @@ TEST_F(NetWorldTest, TheOwnerStreamsAtTheStreamRateAndCopiesRead) {
   EXPECT_EQ(other_.unit(id)->health, 42);
   EXPECT_EQ(other_.unit(id)->target, (Vec3{7, 0, 1}));
   EXPECT_EQ(knight->get<TestUnit>()->health, 42);
+}
+
+// A third client that cannot be in the full room, first outside any room and then in a room of
+// its own, aims everything it can at the match's objects: calls (the undeclared one too),
+// stream states, removals and creations. The server refuses each and counts it; the match sees
+// none of it and goes on.
+TEST_F(NetWorldTest, AHostileThirdClientCannotTouchTheMatch) {
+  Object* knight = master_.net.instantiate("Knight", Vec3{}, identityRotation());
+  const NetworkId id = networkIdOf(knight);
+  frames(2);
+  TestUnit* copy = other_.unit(id);
+  ASSERT_NE(copy, nullptr);
+
+  testing::RawPeer hostile(network_, 2);
+  hostile.hello("hostile");
+  const std::vector<Message> attack = {
+      RemoteCall{id, RpcTarget::All, "ClientSpawn", {NetVec3{9, 0, 9}, int32_t{7}}},
+      RemoteCall{id, RpcTarget::All, "Heal", {1000.0f}},
+      RemoteCall{7, RpcTarget::MasterClient, "SetLocalState", {true}},
+      StreamState{id, {0.0f, NetVec3{50, 0, 50}}},
+      DestroyObject{id},
+      CreateObject{id, "Knight", NetVec3{}, NetQuat{}, 0},
+  };
+  const auto dropped = [&] { return network_.server().stats().droppedTotal(); };
+  const uint64_t before = dropped();
+  hostile.send(attack);
+  frames(2);
+  EXPECT_EQ(dropped(), before + attack.size()) << "outside any room: " << network_.server().stats().summary();
+  EXPECT_EQ(network_.server().stats().droppedFor(DropReason::NotInRoom), attack.size());
+
+  hostile.send({JoinRandomRoom{}});
+  hostile.send({CreateRoom{}});
+  frames(2);
+  const uint64_t inOwnRoom = dropped();
+  hostile.send(attack);
+  frames(2);
+  // In its own room the ids name nothing of the match: what is aimed at them is dropped, while the
+  // call to a scene object and the creation (an id of its own actor there) stay in its own room.
+  EXPECT_EQ(dropped(), inOwnRoom + attack.size() - 2) << network_.server().stats().summary();
+  EXPECT_EQ(network_.server().stats().droppedFor(DropReason::UnknownObject), 4u);
+
+  EXPECT_EQ(master_.net.refusedCalls().total(), 0u) << "nothing of it reached the match";
+  EXPECT_EQ(other_.net.refusedCalls().total(), 0u);
+  EXPECT_EQ(knight->get<TestUnit>()->troop, -1);
+  EXPECT_FLOAT_EQ(knight->get<TestUnit>()->health, 100);
+  ASSERT_EQ(other_.unit(id), copy) << "not removed nor replaced";
+  EXPECT_FLOAT_EQ(copy->health, 100);
+  EXPECT_FALSE(copy->local);
+
+  // The match goes on: the two players' own traffic still flows.
+  ASSERT_TRUE(other_.net.find(id)->get<NetworkIdentity>()->rpc("ClientSpawn", RpcTarget::MasterClient,
+                                                                 {NetVec3{2, 0, 3}, int32_t{4}}));
+  frames(2);
+  EXPECT_EQ(knight->get<TestUnit>()->troop, 4);
+  EXPECT_TRUE(master_.client.inRoom() && other_.client.inRoom());
 }
 
 TEST_F(NetWorldTest, RemovalIsNetworkedAndGuarded) {

@@ -2,9 +2,14 @@
 // store working in memory, a lock held elsewhere delays writes without losing them.
 #include <gtest/gtest.h>
 #include <sqlite3.h>  // tests may reach past the module's public header to build bad files
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,6 +74,10 @@ class PreferenceFileTest : public ::testing::Test {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_NE(errors[0].find(aside[0]), std::string::npos) << errors[0];
     EXPECT_EQ(readBytes(dir_ / aside[0]), originalBytes);
+    const auto notices = store->takeNotices();
+    ASSERT_EQ(notices.size(), 1u) << "the player is told once";
+    EXPECT_NE(notices[0].find(aside[0]), std::string::npos) << notices[0];
+    EXPECT_TRUE(store->takeNotices().empty());
 
     store->setInt("gems", 12);
     store.reset();
@@ -230,38 +239,148 @@ TEST_F(PreferenceFileTest, ADirectoryInTheWayIsLeftAlone) {
 }
 
 TEST_F(PreferenceFileTest, AReadOnlyDirectoryKeepsValuesInMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
   const fs::path locked = dir_ / "locked";
   fs::create_directories(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  {
-    auto store = PreferenceStore::open(locked / "prefs.sqlite");
-    EXPECT_FALSE(store->isPersistent());
-    store->setInt("gems", 1);
-    EXPECT_EQ(store->getInt("gems"), 1);
-    EXPECT_FALSE(store->flush());
-  }
-  fs::permissions(locked, fs::perms::owner_all);
-  EXPECT_EQ(log_.errors().size(), 1u);
-  EXPECT_TRUE(fs::is_empty(locked));
+  const bool ran = prefs_test::runUnprivileged(dir_.path(), [&] {
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+      auto store = PreferenceStore::open(locked / "prefs.sqlite");
+      EXPECT_FALSE(store->isPersistent());
+      store->setInt("gems", 1);
+      EXPECT_EQ(store->getInt("gems"), 1);
+      EXPECT_FALSE(store->flush());
+    }
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(log_.errors().size(), 1u);
+    EXPECT_TRUE(fs::is_empty(locked));
+  });
+  if (!ran) GTEST_SKIP() << "no unprivileged user to run as";
 }
 
-TEST_F(PreferenceFileTest, AReadOnlyFileIsReadButNotWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores file permissions";
-  { PreferenceStore::open(file_)->setInt("gems", 7); }
-  fs::permissions(file_, fs::perms::owner_read);
+// The file exists and holds progress, but its folder or the file itself cannot be written: what
+// it holds is read, saving fails loudly (one log line, one notice) and is retried, and once the
+// place is writable again the changes made meanwhile land; the file is never set aside.
+TEST_F(PreferenceFileTest, AnUnwritableFileIsReadAndSavedOnceWritableAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> lock, unlock;
+  };
+  const Case cases[] = {
+      {"read-only file", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); },
+       [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write); }},
+      {"read-only folder",
+       [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_read | fs::perms::owner_exec); },
+       [](const fs::path& f) { fs::permissions(f.parent_path(), fs::perms::owner_all); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    const fs::path file = folder / "prefs.sqlite";
+    fs::create_directories(folder);
+    {
+      auto store = PreferenceStore::open(file);
+      store->setInt("gems", 7);
+      store->setString("Username", "Ada");
+    }
+    log_.clear();
+    const bool ran = prefs_test::runUnprivileged(dir_.path(), [&] {
+      c.lock(file);
+      auto store = PreferenceStore::open(file);
+      EXPECT_FALSE(store->isPersistent());
+      EXPECT_EQ(store->getInt("gems"), 7);  // what the file holds is still read
+      EXPECT_EQ(store->getString("Username"), "Ada");
+      EXPECT_FALSE(store->saveProblem().empty());
+      EXPECT_EQ(store->takeNotices().size(), 1u);
+      store->setInt("gems", 8);
+      store->setReopenInterval(std::chrono::milliseconds(0));
+      for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(store->flush());
+      EXPECT_EQ(store->getInt("gems"), 8);
+      EXPECT_TRUE(store->takeNotices().empty()) << "told once while it lasts";
+      EXPECT_EQ(log_.errors().size(), 1u);
+
+      c.unlock(file);
+      EXPECT_TRUE(store->flush());
+      EXPECT_TRUE(store->isPersistent());
+      EXPECT_TRUE(store->saveProblem().empty());
+      store.reset();
+      EXPECT_TRUE(asideNames().empty());
+      auto reopened = PreferenceStore::open(file);
+      EXPECT_EQ(reopened->getInt("gems"), 8);
+      EXPECT_EQ(reopened->getString("Username"), "Ada");
+    });
+    if (!ran) GTEST_SKIP() << "no unprivileged user to run as";
+    for (const auto& e : fs::directory_iterator(folder))
+      EXPECT_FALSE(e.path().filename().string().starts_with("prefs.sqlite.damaged")) << e.path();
+  }
+}
+
+// Another process holds the file exclusively when the game starts: nothing can be read yet, so
+// the store starts empty, keeps this run's changes, and on the retry takes up what the file
+// holds for every key this run did not change.
+TEST_F(PreferenceFileTest, AFileLockedAtStartIsTakenUpWhenTheLockGoes) {
   {
     auto store = PreferenceStore::open(file_);
-    EXPECT_FALSE(store->isPersistent());
-    EXPECT_EQ(store->getInt("gems"), 7);  // what the file holds is still read
-    store->setInt("gems", 8);
-    EXPECT_EQ(store->getInt("gems"), 8);
-    EXPECT_FALSE(store->flush());
+    store->setInt("gems", 500);
+    store->setString("Username", "Ada");
   }
-  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(log_.errors().size(), 1u);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE prefs SET value = 600 "
+                                "WHERE key = 'gems'; COMMIT; BEGIN EXCLUSIVE;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  log_.clear();
+  auto store = PreferenceStore::open(file_);
+  EXPECT_FALSE(store->isPersistent());
+  EXPECT_EQ(store->takeNotices().size(), 1u);
+  store->setString("Username", "Grace");
+  store->setReopenInterval(std::chrono::milliseconds(0));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(store->flush());
+  EXPECT_EQ(store->getInt("gems"), 600);
+  EXPECT_EQ(store->getString("Username"), "Grace");
+  EXPECT_EQ(log_.at(engine::LogLevel::Info).size(), 1u) << "recovery is reported";
+  store.reset();
   EXPECT_TRUE(asideNames().empty());
-  EXPECT_EQ(PreferenceStore::open(file_)->getInt("gems"), 7);
+  EXPECT_EQ(PreferenceStore::open(file_)->entries(),
+            (std::vector<PreferenceEntry>{{"Username", std::string("Grace")}, {"gems", 600}}));
+}
+
+// A full disk: the write fails, the changes stay, the player is told once, and the next flush
+// after space comes back saves them. The file size limit stands in for the disk (in a child, as
+// the limit is process-wide).
+TEST_F(PreferenceFileTest, AFullDiskKeepsChangesUntilThereIsRoomAgain) {
+  { PreferenceStore::open(file_)->setInt("gems", 1); }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    auto store = PreferenceStore::open(file_);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit previous = limit;
+    limit.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    store->setString("big", std::string(256 * 1024, 'x'));
+    store->setInt("gems", 2);
+    EXPECT_FALSE(store->flush());
+    EXPECT_FALSE(store->flush());
+    EXPECT_TRUE(store->hasPendingWrites());
+    EXPECT_FALSE(store->saveProblem().empty());
+    EXPECT_EQ(store->takeNotices().size(), 1u);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    EXPECT_TRUE(store->flush());
+    EXPECT_TRUE(store->saveProblem().empty());
+    store.reset();
+    EXPECT_EQ(PreferenceStore::open(file_)->getInt("gems"), 2);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(asideNames().empty());
 }
 
 TEST_F(PreferenceFileTest, DamageFoundWhileRunningStartsAFreshFileWithEverything) {

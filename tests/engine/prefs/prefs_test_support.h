@@ -1,12 +1,15 @@
 #pragma once
 // Small fixtures for the preference store tests: a scratch directory and a log recorder.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -83,6 +86,36 @@ inline std::string readBytes(const std::filesystem::path& file) {
 inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Runs `body` as a user that file permissions apply to. Root ignores them, so as root the body
+// runs in a forked child that hands `dir` to the unprivileged user 65534 and drops to it; the
+// child's failures are printed there and fail the test here. Returns false, running nothing,
+// when not even that is possible (the caller skips).
+inline bool runUnprivileged(const std::filesystem::path& dir, const std::function<void()>& body) {
+  if (geteuid() != 0) {
+    body();
+    return true;
+  }
+  constexpr uid_t kNobody = 65534;
+  constexpr int kCannotDrop = 77;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    bool owned = ::chown(dir.c_str(), kNobody, kNobody) == 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+      owned = owned && ::lchown(e.path().c_str(), kNobody, kNobody) == 0;
+    if (!owned || setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0 || geteuid() == 0)
+      _exit(kCannotDrop);
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return false;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDrop) return false;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the unprivileged run failed (status " << status << ")";
+  return true;
 }
 
 }  // namespace prefs_test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_components.h"
@@ -154,6 +155,26 @@ TEST_F(ShopTest, UnlockPaysAndTheNextLockedTypeComparesWithTheReducedTotal) {
   shop->unlock();  // a bound call cannot spend what is not there
   EXPECT_EQ(store_->getInt("gems"), 70);
   EXPECT_EQ(store_->getInt("unit2"), 0);
+}
+
+TEST_F(ShopTest, GemsPastTheStoresLimitStayAtTheLimit) {
+  std::vector<std::string> warnings;
+  auto previous = engine::log::setSink([&](engine::LogLevel level, std::string_view m) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
+  });
+  store_->setInt("gems", INT32_MAX - 10);
+  Shop* shop = build({0, 10, 10});
+  Time::setTimeScale(0);
+  game::Manager::victory = true;
+  engine_.step(1.0 / 60);
+  engine_.step(1.0 / 60);
+  engine::log::setSink(std::move(previous));
+  EXPECT_EQ(store_->getInt("gems"), INT32_MAX) << "not wrapped to a negative count";
+  EXPECT_TRUE(shop->assignedGems);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("gems"), std::string::npos) << warnings[0];
+  game::Manager::victory = false;
+  Time::setTimeScale(1);
 }
 
 TEST_F(ShopTest, GemsArePaidOnceAtTheEnd) {

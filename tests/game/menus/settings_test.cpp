@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/log.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/binding.h"
 #include "engine/core/engine.h"
@@ -274,6 +275,28 @@ TEST_F(SettingsTest, MappedSettingsOutsideTheirRangeChangeNothing) {
   for (const auto& c : corrupt) EXPECT_EQ(prefs().getInt(c.key), c.key == std::string("blendWeights") ? 3 : c.value);
   EXPECT_EQ(dropdown_["SetBlendWeights"]->value(), 0);
   EXPECT_EQ(dropdown_["SetShadowProjection"]->value(), 0);
+}
+
+TEST_F(SettingsTest, StoredShadowCascadesOutOfRangeAreClampedAndMended) {
+  const struct {
+    int stored, index, cascades;
+  } cases[] = {{INT32_MAX, 2, 4}, {3, 2, 4}, {-5, 0, 0}, {INT32_MIN, 0, 0}};
+  startMenu();  // the first run records its defaults
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::vector<std::string> warnings;
+    auto previous = engine::log::setSink([&](engine::LogLevel level, std::string_view m) {
+      if (level == engine::LogLevel::Warning) warnings.emplace_back(m);
+    });
+    prefs().setInt(keys::shadowCascades, c.stored);
+    nextBattle();
+    engine::log::setSink(std::move(previous));
+    EXPECT_EQ(QualitySettings::shadowCascades(), c.cascades);
+    EXPECT_EQ(prefs().getInt(keys::shadowCascades), c.index) << "written back, so later starts find it mended";
+    EXPECT_EQ(dropdown_["SetShadowCascades"]->value(), c.index);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("shadowCascades"), std::string::npos) << warnings[0];
+  }
 }
 
 TEST_F(SettingsTest, ACorruptVolumeOrQualityDoesNotBreakTheStart) {

@@ -10,6 +10,7 @@
 #include "engine/core/value.h"
 #include "engine/data/json.h"
 #include "server_process.h"
+#include "udp_fault_proxy.h"
 
 namespace battlements::testing {
 namespace {
@@ -31,6 +32,7 @@ fs::path quickMatchAssets(const fs::path& dir) {
   text = std::regex_replace(text, std::regex(R"("strength": [0-9.]+)"), R"("strength": 30)");
   text = std::regex_replace(text, std::regex(R"("goldAmount": [0-9.]+)"), R"("goldAmount": 100)");
   text = std::regex_replace(text, std::regex(R"("goldDelay": [0-9.]+)"), R"("goldDelay": 0.5)");
+  text = std::regex_replace(text, std::regex(R"("bombLoadingSpeed": [0-9.]+)"), R"("bombLoadingSpeed": 1)");
   std::ofstream(castle) << text;
   return assets;
 }
@@ -121,10 +123,12 @@ class OnlineMatchProcessTest : public ::testing::Test {
   }
 
   // A game process on the online menu, talking to the test's server in real time.
-  std::unique_ptr<ServerProcess> game(const std::string& who, const std::string& script, double seconds) {
+  std::unique_ptr<ServerProcess> game(const std::string& who, const std::string& script, double seconds,
+                                      uint16_t serverPort = 0) {
+    if (serverPort == 0) serverPort = port_;
     std::ofstream(dir_ / (who + ".jsonl")) << script;
     return std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--headless", "--realtime", "--server", "127.0.0.1:" + std::to_string(port_), "--scene",
+        std::vector<std::string>{"--headless", "--realtime", "--server", "127.0.0.1:" + std::to_string(serverPort), "--scene",
                                  "Start Menu", "--assets", assets_.string(), "--prefs", (dir_ / (who + ".prefs")).string(),
                                  "--seconds", std::to_string(seconds), "--input", (dir_ / (who + ".jsonl")).string(),
                                  "--dump", (dir_ / (who + "-dump.jsonl")).string(), "--dump-every", "1"},
@@ -160,6 +164,29 @@ std::string rematchScript(double menuAt, double battleAt) {
   return s;
 }
 
+// The bomb button (bottom right of the game panel), then a tap on the field drops the bomb there.
+std::string bombScript(double at, float x, float z) {
+  std::string s;
+  s += R"({"t":)" + std::to_string(at) + R"(,"press":[1194,146]})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.05) + R"(,"release":[1194,146]})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.2) + R"(,"tap_world":[)" + std::to_string(x) + ",0," + std::to_string(z) + "]}\n";
+  return s;
+}
+
+// The master client's units killed so far, as its own castle counts them.
+int clientKills(const Dump& d) {
+  for (const Value* castle : d.withComponent("CastleMultiplayer"))
+    if (castle->find("pos")->items()[0].asDouble() > 0)
+      return static_cast<int>(castle->find("components")->find("CastleMultiplayer")->find("clientKills")->asInt());
+  return -1;
+}
+
+bool everShown(const std::vector<Dump>& ds, const std::string& name) {
+  for (const Dump& d : ds)
+    if (d.object(name)) return true;
+  return false;
+}
+
 const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
   for (const Dump& d : ds)
     if (d.v.find("t")->asDouble() >= t) return d;
@@ -167,10 +194,10 @@ const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
 }
 
 TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndASecondMatchAfterIt) {
-  // Alice makes the room and deploys a steady stream; Bob joins and deploys a few troops. After the
-  // result both go back to the menu and meet again.
+  // Alice makes the room and deploys a steady stream; Bob joins, deploys a few troops and drops his
+  // bomb among Alice's. After the result both go back to the menu and meet again.
   auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 24, 1, 4) + rematchScript(42, 43.5), 55);
-  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 12, 2, -4) + rematchScript(42, 45), 55);
+  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 12, 2, -4) + bombScript(12.4, 3, 5) + rematchScript(42, 45), 55);
   ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
   ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
   const std::vector<Dump> a = dumps("alice");
@@ -195,6 +222,11 @@ TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndAS
   for (const Dump& d : a)
     for (const Value* u : d.withComponent("Unit")) clientUnitOnMaster |= u->find("tag")->asString() == "Client unit";
   EXPECT_TRUE(clientUnitOnMaster);
+
+  // Bob's bomb went off through the master client, seen on both devices.
+  EXPECT_TRUE(everShown(a, "Online bomb explosion"));
+  EXPECT_TRUE(everShown(b, "Online bomb explosion"));
+  EXPECT_GT(clientKills(dumpAt(a, 14)), clientKills(dumpAt(a, 12))) << "the bomb's dead count as Bob's kills";
 
   // Bob's castle fell part by part on both devices.
   auto partsFell = [](const std::vector<Dump>& ds) {
@@ -262,6 +294,61 @@ TEST_F(OnlineMatchProcessTest, APlayerWhoVanishesMidBattleSendsTheOtherBackToThe
   EXPECT_EQ(a.back().scene(), "Start Menu") << alice->log();
   EXPECT_NE(alice->log().find("OnPlayerLeftRoom() Bob"), std::string::npos) << alice->log();
   EXPECT_TRUE(a.back().shown("Main panel"));
+}
+
+TEST_F(OnlineMatchProcessTest, TheServerDyingMidBattleSendsBothPlayersBackToTheirMenus) {
+  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 12, 2, 4), 24);
+  auto bob = game("bob", menuScript("Bob", 3.0), 24);
+  auto battling = [&](const std::string& who) {
+    for (const Dump& d : dumps(who))
+      if (d.scene() == "Online battle" && d.online().find("players")->size() == 2 && d.v.find("t")->asDouble() >= 8)
+        return true;
+    return false;
+  };
+  for (int i = 0; i < 40 && !(battling("alice") && battling("bob")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(battling("alice") && battling("bob"));
+  server_.signal(SIGKILL);
+  ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
+  ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
+  for (const std::string who : {"alice", "bob"}) {
+    SCOPED_TRACE(who);
+    const std::vector<Dump> ds = dumps(who);
+    ASSERT_FALSE(ds.empty());
+    EXPECT_EQ(ds.back().scene(), "Start Menu");
+    EXPECT_TRUE(ds.back().shown("Main panel"));
+    EXPECT_FALSE(ds.back().online().find("inRoom")->asBool());
+    EXPECT_NE(ds.back().text("Server text").find("was lost"), std::string::npos) << ds.back().text("Server text");
+  }
+}
+
+TEST_F(OnlineMatchProcessTest, OnALossySlowNetworkBothDevicesSeeTheSameResult) {
+  // A server with its usual peer timeout (the fixture's is short, to see vanished players fast).
+  ServerProcess server({"--port", "0", "--stats-interval", "0"});
+  const uint16_t port = server.waitUntilListening().value_or(0);
+  ASSERT_NE(port, 0) << server.log();
+  // Every datagram each way: 150 ms late, one in ten lost, a few duplicated or overtaken.
+  UdpFaultProxy network(port, {.loss = 0.1, .duplicate = 0.02, .reorder = 0.02,
+                                .delay = std::chrono::milliseconds(150), .seed = 7});
+  // Bob looks for a room once Alice's surely exists, even with the slow handshakes.
+  auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(10, 27, 1, 4), 45, network.port());
+  auto bob = game("bob", menuScript("Bob", 5.0) + deployScript(10, 15, 2, -4), 45, network.port());
+  ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
+  ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
+  EXPECT_GT(network.dropped(), 0u);
+  const std::vector<Dump> a = dumps("alice");
+  const std::vector<Dump> b = dumps("bob");
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  const Dump& lastA = a.back();
+  const Dump& lastB = b.back();
+  ASSERT_TRUE(lastA.shown("Battle result panel")) << alice->log();
+  ASSERT_TRUE(lastB.shown("Battle result panel")) << bob->log();
+  EXPECT_EQ(lastA.text("Title"), "VICTORY");
+  EXPECT_EQ(lastB.text("Title"), "DEFEAT");
+  EXPECT_EQ(lastA.text("Duration"), lastB.text("Duration"));
+  EXPECT_EQ(lastA.text("Killed enemies"), lastB.text("Killed allies"));
+  EXPECT_EQ(lastA.text("Killed allies"), lastB.text("Killed enemies"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <enet/protocol.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/protocol/codec.h"
+#include "engine/net/protocol/limits.h"
 #include "outgoing_queue.h"
 #include "token_bucket.h"
 
@@ -162,7 +164,7 @@ class EnetServerHostImpl final : public EnetServerHost, private ServerLink {
         const ClientId id = nextId_++;
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         const uint32_t timeout = server_.settings().peerTimeoutMs;
-        enet_peer_timeout(event.peer, 0, timeout / 2, timeout);
+        enet_peer_timeout(event.peer, 0, timeout, std::max(timeout, kResendGiveUpMs));
         halfOpenSince_[static_cast<size_t>(event.peer - host_->peers)] = -1;
         connections_.emplace(id, Connection(event.peer));
         server_.onConnected(id, secondsNow(), event.peer->address.host);

@@ -46,6 +46,10 @@ class NetClient {
   // In a room, the room is left here at once (objects removed, LeftRoom); Disconnected follows.
   void disconnect();
   bool isConnected() const;
+  // How the last connection ended when this device did not ask for it (lost, refused, never
+  // made), so that a screen entered afterwards can still say so; empty again once connect() is
+  // called.
+  const std::optional<events::Disconnected>& lastLoss() const { return lastLoss_; }
   // How the player is told which server this client reaches ("127.0.0.1:47810", "this machine").
   void setServerLabel(std::string label) { serverLabel_ = std::move(label); }
   const std::string& serverLabel() const { return serverLabel_; }
@@ -127,6 +131,7 @@ class NetClient {
   void abandonRoom();
   void unknownObject(NetworkId id);
 
+  std::optional<events::Disconnected> lastLoss_;
   TransportFactory factory_;
   std::unique_ptr<ClientTransport> transport_;
   State state_ = State::Disconnected;

@@ -10,6 +10,7 @@
 // completed flush.
 //
 // Main thread only: the store takes no locks. Keys are matched exactly, byte for byte.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,9 +35,10 @@ class PreferenceStore {
  public:
   // Opens `file`, creating it and its parent directories when absent. Never fails and never
   // throws: a damaged file (not a database, failed integrity check, foreign schema) is logged,
-  // renamed to "<file>.damaged-<unix time>" and replaced by an empty store; a file that cannot be
-  // opened or created (unwritable directory, a directory in the way, locked by another process)
-  // is logged once and the store keeps its values in memory only.
+  // renamed to "<file>.damaged-<unix time>" and replaced by an empty store (and a notice for the
+  // player); a file that cannot be opened for writing (unwritable directory or file, a directory
+  // in the way, locked by another process) is logged once, what can still be read from it is
+  // loaded, and the store keeps changes in memory and tries again to open it (see flush).
   static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
   // A store with no file, for tests and tools: flush() keeps nothing.
   static std::unique_ptr<PreferenceStore> inMemory();
@@ -75,15 +77,24 @@ class PreferenceStore {
 
   // Writes the changes since the last successful flush in one transaction. Returns true when the
   // file now matches memory. When the write cannot be done (another process holds the lock, disk
-  // full, I/O error) the changes stay pending, are retried at the next flush, and the failure is
-  // logged once until a flush succeeds again. Cheap when nothing changed.
+  // full, I/O error) the changes stay pending and are retried at the next flush; without a
+  // writable file, opening it is retried at most once per reopen interval (5 s). A failure is
+  // logged once, with one notice for the player, until a flush succeeds again. Cheap when nothing
+  // changed.
   bool flush();
-  // True while writes are waiting for a flush (always false for a memory-only store).
+  // True while writes are waiting for a flush (always false for inMemory()).
   [[nodiscard]] bool hasPendingWrites() const;
-  // False when the store keeps its values in memory only.
+  // False while the store has no writable file (always false for inMemory()).
   [[nodiscard]] bool isPersistent() const;
   // The file given to open(); empty for inMemory().
   [[nodiscard]] const std::filesystem::path& file() const;
+  // Why changes cannot be saved just now; empty while saving works.
+  [[nodiscard]] const std::string& saveProblem() const;
+  // Messages for the player that have not been taken yet: saving has started to fail, or a
+  // damaged file was set aside. Each is given once.
+  std::vector<std::string> takeNotices();
+  // How long to wait between attempts to open a file that could not be opened for writing.
+  void setReopenInterval(std::chrono::milliseconds interval);
 
  private:
   struct Impl;

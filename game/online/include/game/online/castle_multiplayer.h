@@ -14,10 +14,13 @@
 #include "engine/core/routine.h"
 #include "engine/net/world/network_streamed.h"
 #include "game/core/troop.h"
+#include "game/online/box_select_units.h"
 #include "game/online/castle_part.h"
 #include "game/online/game_ui.h"
 
 namespace game {
+
+class Unit;
 
 class CastleMultiplayer : public engine::Component, public engine::net::NetworkStreamed {
  public:
@@ -55,6 +58,7 @@ class CastleMultiplayer : public engine::Component, public engine::net::NetworkS
   // ---- run-time
   bool master = false;
   engine::Ref<GameUI> gameUI;
+  engine::Ref<BoxSelectUnits> boxSelection;  // switched on exactly in selection mode
   float masterCastleStrengthStart = 0;
   float clientCastleStrengthStart = 0;
   float masterCastleStrength = 0;
@@ -92,6 +96,22 @@ class CastleMultiplayer : public engine::Component, public engine::net::NetworkS
   engine::Routine GoldWarning();
   engine::Routine EnemySide(int side);
 
+  // ---- bomb
+  void PlaceBomb();
+  void UpdateBombRange();
+  void SpawnBombMaster(engine::Vec3 position);
+  void BombRPC(engine::Vec3 position);
+  void SpawnBomb(engine::Vec3 spawnPosition, const std::string& targetTag);
+
+  // ---- selection mode and move orders
+  void ChangeSelectionMode();
+  void ClearSelection();
+  std::vector<Unit*> SelectedUnits() const;
+  void MoveSelected(engine::Vec3 targetPosition, const std::vector<Unit*>& units);
+  void MoveSelectedRPC(engine::Vec3 targetPosition, std::vector<int32_t> ids);
+  void CheckSelectionModeLabel();
+  engine::Routine SelectionModeLabel();
+
   // ---- score and end
   void CollectCastleStrengths(bool initialization);
   float TotalStrength() const;
@@ -121,6 +141,11 @@ class CastleMultiplayer : public engine::Component, public engine::net::NetworkS
 
  private:
   void controllerStep();
+  bool touchMoveMode() const;
+  bool aimingBomb() const;
+  void chargeBomb();
+  void orderMove();
+  void selectionKeys();
   void scoreStep();
   void addTroopButtons();
   void colourFlags();

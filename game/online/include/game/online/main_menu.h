@@ -35,6 +35,7 @@ class MainMenu : public engine::Component {
  private:
   void onEvent(const engine::net::NetEvent& event);
   void showServer(const std::string& problem);
+  void showLoss(const engine::net::events::Disconnected& gone);
 
   engine::net::NetClient* client_ = nullptr;
   engine::net::NetClient::SubscriptionId subscription_ = 0;

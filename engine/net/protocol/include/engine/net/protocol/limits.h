@@ -17,6 +17,11 @@ inline constexpr size_t kMaxPayloadBytes = 65535;
 // Senders cut their batches at this size; ENet refuses larger packets at the server.
 inline constexpr size_t kMaxPacketBytes = 64 * 1024;
 
+// A peer whose reliable traffic has gone unanswered for its timeout, through several doubling
+// resends, counts as lost; a packet that is merely resent again and again (a lossy, slow link)
+// is given up only after this long [ms]. A short cap here drops live players on such links.
+inline constexpr uint32_t kResendGiveUpMs = 30000;
+
 struct DecodeLimits {
   size_t maxMessageBytes = kMessageHeaderBytes + kMaxPayloadBytes;  // header included
   size_t maxMessagesPerPacket = 4096;
