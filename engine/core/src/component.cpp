@@ -18,6 +18,7 @@ bool componentAlive(const Object* owner, const Component* component, uint64_t se
 void Component::setEnabled(bool on) {
   if (on == enabled_) return;
   enabled_ = on;
+  if (object_) object_->world().onStartGateChanged();
   if (!object_) {
     enabledChanged();
     return;

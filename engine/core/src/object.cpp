@@ -44,6 +44,7 @@ void Object::setTag(std::string tag) {
 void Object::refreshShown(bool force) {
   const bool now = shownSelf_ && (!parent_ || parent_->shownInTree_);
   if (now == shownInTree_ && !force) return;
+  if (now != shownInTree_) world_->onStartGateChanged();
   shownInTree_ = now;
   for (Object* child : children_) child->refreshShown(force);
 }

@@ -38,6 +38,8 @@ void World::clearAll() {
   templates_.clear();
   pendingStarts_.clear();
   updating_.clear();
+  lateUpdating_.clear();
+  gui_.clear();
   withRemovedComponents_.clear();
   objects_.clear();
   graveyard_.clear();
@@ -198,7 +200,7 @@ void World::activate(Object* root) {
     c->created();
     if (!c->removed_ && !c->startQueued_) {
       c->startQueued_ = true;
-      pendingStarts_.push_back(c);
+      pendingStarts_.push_back({c, kNotChecked});
     }
     if (root->removed_) return;
   }
@@ -298,7 +300,9 @@ void World::indexErase(Index& index, const std::string& key, Object* o) {
   auto it = index.find(key);
   if (it == index.end()) return;
   auto& list = it->second;
-  list.erase(std::remove(list.begin(), list.end(), o), list.end());
+  // Kept in serial order by indexInsert: the object is found by its serial, not by a walk.
+  auto at = std::lower_bound(list.begin(), list.end(), o, [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
+  if (at != list.end() && *at == o) list.erase(at);
   if (list.empty()) index.erase(it);
 }
 
@@ -402,7 +406,7 @@ void World::onComponentAdded(Component& c) {
   c.created();
   if (!c.removed_) {
     c.startQueued_ = true;
-    pendingStarts_.push_back(&c);
+    pendingStarts_.push_back({&c, kNotChecked});
   }
 }
 
@@ -410,6 +414,7 @@ void World::onComponentRemoved(Component& c) {
   Engine::Scope scope(*engine_);
   if (!c.object().template_) unindexComponent(c);
   c.removed_ = true;
+  onStartGateChanged();
   c.removed();
   withRemovedComponents_.push_back(&c.object());
   sweepNeeded_ = true;
@@ -422,6 +427,7 @@ void World::destroyTree(Object* root) {
   std::vector<Object*> subtree{root};
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Object* child : subtree[i]->children_) subtree.push_back(child);
+  onStartGateChanged();
   for (Object* o : subtree) {
     o->removed_ = true;
     if (!o->template_) {
@@ -480,43 +486,56 @@ void World::clearScene() {
 // ---------------------------------------------------------------- frame phases
 
 void World::runStarts() {
-  std::vector<Component*> batch;
+  // The two lists trade buffers each frame, so that a steady frame allocates nothing here.
+  std::vector<PendingStart>& batch = startBatch_;
   batch.swap(pendingStarts_);
-  for (Component* c : batch) {
+  pendingStarts_.clear();
+  for (const PendingStart& p : batch) {
+    if (p.blockedAt == startGateChanges_) {
+      pendingStarts_.push_back(p);
+      continue;
+    }
+    Component* c = p.component;
     if (c->removed_) continue;
     if (!c->enabled_ || !c->object_->shown()) {
-      pendingStarts_.push_back(c);  // starts once it is switched on or shown
+      pendingStarts_.push_back({c, startGateChanges_});  // starts once it is switched on or shown
       continue;
     }
     c->started_ = true;
     updating_.push_back(c);
+    lateUpdating_.push_back(c);
+    gui_.push_back(c);
     c->start();
   }
+  batch.clear();
 }
 
-void World::runUpdates() {
-  const size_t n = updating_.size();
+namespace {
+
+// Calls `moment` on every component of `list` that is enabled on a shown object, then drops the
+// components whose type turned out not to have it (their `skip` flag), keeping the order.
+template <class Call>
+void runPhaseList(std::vector<Component*>& list, bool Component::*skip, Call moment) {
+  const size_t n = list.size();
+  bool dropped = false;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->update();
+    Component* c = list[i];
+    if (c->isRemoved() || !c->enabled() || !c->object().shown()) continue;
+    moment(*c);
+    dropped |= c->*skip;
   }
+  if (dropped) std::erase_if(list, [skip](Component* c) { return c->*skip; });
 }
+
+}  // namespace
+
+void World::runUpdates() { runPhaseList(updating_, &Component::noUpdate_, [](Component& c) { c.update(); }); }
 
 void World::runLateUpdates() {
-  const size_t n = updating_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->lateUpdate();
-  }
+  runPhaseList(lateUpdating_, &Component::noLateUpdate_, [](Component& c) { c.lateUpdate(); });
 }
 
-void World::runGui() {
-  const size_t n = updating_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (!c->removed_ && c->enabled_ && c->object_->shown()) c->onGui();
-  }
-}
+void World::runGui() { runPhaseList(gui_, &Component::noGui_, [](Component& c) { c.onGui(); }); }
 
 bool World::routineOwnerGone(const Routine::Handle& h) const {
   const auto& p = h.promise();
@@ -631,8 +650,9 @@ void World::sweepRemoved() {
     }
   }
   std::erase_if(repeats_, [](const Repeat& r) { return r.owner->removed_; });
-  std::erase_if(pendingStarts_, [](Component* c) { return c->removed_; });
-  std::erase_if(updating_, [](Component* c) { return c->removed_; });
+  std::erase_if(pendingStarts_, [](const PendingStart& p) { return p.component->removed_; });
+  for (auto* list : {&updating_, &lateUpdating_, &gui_})
+    std::erase_if(*list, [](Component* c) { return c->removed_; });
   std::erase_if(objects_, [](Object* o) { return o->removed_; });
   std::erase_if(delayedRemovals_, [](const Delayed& d) { return !d.object; });
   for (Object* o : withRemovedComponents_)

@@ -109,27 +109,27 @@ void Character::start() {
 void Character::findClosestCastle() {
   const Vec3 here = object().position();
   float nearest = std::numeric_limits<float>::infinity();
-  for (engine::Object* candidate : object().world().findAllWithTag(attackCastleTag)) {
+  object().world().forEachWithTag(attackCastleTag, [&](engine::Object* candidate) {
     const float d = engine::distance(here, candidate->position());
     if (d < nearest) {
       nearest = d;
       castle = candidate;
     }
-  }
+  });
   if (castle) castleAttackPosition = castle->position();
 }
 
 void Character::findCurrentTarget() {
   const Vec3 here = object().position();
   float nearest = std::numeric_limits<float>::infinity();
-  for (engine::Object* candidate : object().world().findAllWithTag(attackTag)) {
+  object().world().forEachWithTag(attackTag, [&](engine::Object* candidate) {
     const float d = engine::distance(here, candidate->position());
-    if (d >= nearest) continue;
+    if (d >= nearest) return;
     nearest = d;
     const bool keepCurrent =
         currentTarget && engine::distance(here, currentTarget->position()) <= kKeepTargetWithin;
     if (!keepCurrent) currentTarget = candidate;
-  }
+  });
 }
 
 void Character::findCurrentTargetIn(const TargetGrid& candidates) {

@@ -76,6 +76,61 @@ TEST_F(LifecycleTest, HiddenObjectsAreCreatedWhenFirstShownAndNotUpdated) {
   EXPECT_TRUE(Journal::log.empty()) << "no steps for hidden objects";
 }
 
+// A started-to-be component held back (switched off, or its object hidden through a parent) waits
+// any number of frames and starts on the first frame after whatever lets it.
+TEST_F(LifecycleTest, AWaitingStartRunsOnTheFrameAfterItIsLetThrough) {
+  struct Case {
+    const char* how;
+    void (*holdBack)(Object& parent, Object& child, Journal& j);
+    void (*letThrough)(Object& parent, Object& child, Journal& j, Object& elsewhere);
+  };
+  const Case cases[] = {
+      {"switched on", [](Object&, Object&, Journal& j) { j.setEnabled(false); },
+       [](Object&, Object&, Journal& j, Object&) { j.setEnabled(true); }},
+      {"parent shown", [](Object& p, Object&, Journal&) { p.setShown(false); },
+       [](Object& p, Object&, Journal&, Object&) { p.setShown(true); }},
+      {"moved under a shown parent", [](Object& p, Object&, Journal&) { p.setShown(false); },
+       [](Object&, Object& c, Journal&, Object& elsewhere) { c.setParent(&elsewhere, false); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    Journal::log.clear();
+    Object* parent = world.create("parent");
+    Object* elsewhere = world.create("elsewhere");
+    Object* child = world.create("child", parent);
+    Journal* j = child->add<Journal>();
+    k.holdBack(*parent, *child, *j);
+    for (int i = 0; i < 5; ++i) engine.step(1.0 / 60);
+    EXPECT_FALSE(j->hasStarted());
+    // Other objects changing meanwhile do not let it through.
+    world.create("bystander")->setShown(false);
+    engine.step(1.0 / 60);
+    EXPECT_FALSE(j->hasStarted());
+    k.letThrough(*parent, *child, *j, *elsewhere);
+    engine.step(1.0 / 60);
+    EXPECT_TRUE(j->hasStarted());
+    EXPECT_EQ(Journal::log.back(), "j.late");
+  }
+}
+
+// A type without an update, late update or interface moment is left out of that pass only: the
+// moments it has keep running every frame, in start order.
+TEST_F(LifecycleTest, MomentsATypeHasKeepRunningWhenItLacksOthers) {
+  struct LateOnly : Component {
+    std::string label;
+    void lateUpdate() override { Journal::log.push_back(label + ".late"); }
+  };
+  world.create("a")->add<LateOnly>()->label = "a";
+  world.create("b")->add<Journal>()->label = "b";
+  world.create("c")->add<LateOnly>()->label = "c";
+  for (int i = 0; i < 3; ++i) {
+    Journal::log.clear();
+    engine.step(1.0 / 60);
+    if (i == 0) continue;
+    EXPECT_EQ(Journal::log, (std::vector<std::string>{"b.update", "a.late", "b.late", "c.late"}));
+  }
+}
+
 TEST_F(LifecycleTest, EndOfFrameRemovalKeepsTheObjectUntilTheFrameEnds) {
   struct SelfRemover : Component {
     int updatesAfterRequest = 0;

@@ -145,6 +145,9 @@ class RandomWorld {
     for (const char* tag : kTags) {
       const std::vector<Object*> tagged = scanTag(w, tag);
       ASSERT_EQ(w.findAllWithTag(tag), tagged) << "step " << step << " " << tag;
+      std::vector<Object*> visited;
+      w.forEachWithTag(tag, [&](Object* o) { visited.push_back(o); });
+      ASSERT_EQ(visited, tagged) << "step " << step << " " << tag;
       ASSERT_EQ(w.findWithTag(tag), firstOrNull(tagged)) << "step " << step << " " << tag;
       ASSERT_EQ(w.countWithTag(tag), tagged.size()) << "step " << step << " " << tag;
       for (const Vec3 at : {Vec3(0, 0, 0), Vec3(5, 0, -5)})

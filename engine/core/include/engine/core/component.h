@@ -26,9 +26,11 @@ class Component {
   // Moments, in the order an object meets them.
   virtual void created() {}     // inside the load or copy that made the object shown
   virtual void start() {}       // first frame after creation, before its first update
-  virtual void update() {}      // each frame, enabled on a shown object
-  virtual void lateUpdate() {}  // after every update and the routines they ran
-  virtual void onGui() {}       // immediate-mode interface pass; may run more than once a frame
+  // A type that leaves one of these three as it is gets called no more for it: the default marks
+  // the component, and the world drops it from that phase's list.
+  virtual void update() { noUpdate_ = true; }          // each frame, enabled on a shown object
+  virtual void lateUpdate() { noLateUpdate_ = true; }  // after every update and the routines they ran
+  virtual void onGui() { noGui_ = true; }              // immediate-mode interface pass; may run more than once a frame
   virtual void onTriggerEnter(Object& /*other*/) {}
   virtual void removed() {}     // the object or component is going away
   // Engine components react to being switched on or off (sources replay, agents stop).
@@ -63,6 +65,9 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool removed_ = false;
+  bool noUpdate_ = false;
+  bool noLateUpdate_ = false;
+  bool noGui_ = false;
 };
 
 // A reference to a component that reads as empty once the component or its object is gone.

@@ -58,6 +58,10 @@ class World {
   Object* findByName(std::string_view name) const;
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  // Calls `visit` with each object findAllWithTag lists, in its order, without making the list;
+  // `visit` must not make, tag or remove objects.
+  template <class Visit>
+  void forEachWithTag(std::string_view tag, Visit&& visit) const;
   size_t countWithTag(std::string_view tag) const;
   // The one with the tag nearest to `point` (the earliest made among equally near ones).
   Object* findNearestWithTag(std::string_view tag, const Vec3& point) const;
@@ -120,6 +124,9 @@ class World {
   void onComponentAdded(Component& c);
   void onComponentRemoved(Component& c);
   void onParentChanged(Object& o);
+  // Something that may let a waiting component start (an object's effective visibility, a
+  // component switched on or off, a removal) changed.
+  void onStartGateChanged() { ++startGateChanges_; }
   void scheduleWait(Routine::Handle h, WaitKind kind, double seconds);
   void adoptRoutine(Routine::Handle h, Component& owner);
   void cancelRoutine(Routine::Handle h);
@@ -195,8 +202,20 @@ class World {
   std::unordered_map<std::string, Object*> templates_;
   TemplateSource* templateSource_ = nullptr;
 
-  std::vector<Component*> pendingStarts_;
-  std::vector<Component*> updating_;  // started components, in start order
+  // Components waiting for their start, with the count of gate changes at which each was last
+  // found unable to start: while the count stays there, it still cannot.
+  struct PendingStart {
+    Component* component;
+    uint64_t blockedAt;
+  };
+  static constexpr uint64_t kNotChecked = ~uint64_t{0};
+  std::vector<PendingStart> pendingStarts_;
+  std::vector<PendingStart> startBatch_;
+  uint64_t startGateChanges_ = 0;
+  // Started components, in start order, less those whose type has no such moment.
+  std::vector<Component*> updating_;
+  std::vector<Component*> lateUpdating_;
+  std::vector<Component*> gui_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<Object*> withRemovedComponents_;
   std::vector<ObjectRef> endOfFrameRemovals_;
@@ -212,6 +231,14 @@ class World {
 template <class T>
 const std::vector<Component*>& World::componentsOfExactType() const {
   return componentsOfExactType(typeid(T));
+}
+
+template <class Visit>
+void World::forEachWithTag(std::string_view tag, Visit&& visit) const {
+  auto it = byTag_.find(std::string(tag));
+  if (it == byTag_.end()) return;
+  for (Object* o : it->second)
+    if (o->shown()) visit(o);
 }
 
 template <class T>
