@@ -19,7 +19,7 @@ set(BM_INSTALL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/battlements)
 file(RELATIVE_PATH bm_assets_from_bin /${CMAKE_INSTALL_BINDIR} /${BM_INSTALL_ASSETS_DIR})
 target_compile_definitions(app_core PRIVATE BM_INSTALLED_ASSETS="${bm_assets_from_bin}")
 
-install(TARGETS battlements battlements-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS battlements RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The source assets and the ones the build makes (sounds, sprites) share one folder.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${BM_INSTALL_ASSETS_DIR})
 install(DIRECTORY ${PROJECT_BINARY_DIR}/assets/ DESTINATION ${BM_INSTALL_ASSETS_DIR})
