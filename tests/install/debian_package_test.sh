@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; exit 1; }
   || { cat "$work/cpack.log"; fail "cpack"; }
 deb=$(ls "$work"/out/battlements_"$version"_*.deb) || fail "no package for version $version"
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on SDL2"
+dpkg-deb -I "$deb" conffiles | grep -qx '/etc/battlements/battlements-server.conf' || fail "the server's settings are not a conffile"
 dpkg-deb -x "$deb" "$work/root"
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
