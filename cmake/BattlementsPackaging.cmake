@@ -14,10 +14,11 @@ target_include_directories(bm_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(battlements PRIVATE bm_version)
 target_link_libraries(battlements-server PRIVATE bm_version)
 
-# bin/battlements finds its assets at this path relative to itself.
+# bin/battlements and bin/battlements-server find the assets at this path relative to themselves.
 set(BM_INSTALL_ASSETS_DIR ${CMAKE_INSTALL_DATADIR}/battlements)
 file(RELATIVE_PATH bm_assets_from_bin /${CMAKE_INSTALL_BINDIR} /${BM_INSTALL_ASSETS_DIR})
 target_compile_definitions(app_core PRIVATE BM_INSTALLED_ASSETS="${bm_assets_from_bin}")
+target_compile_definitions(battlements-server PRIVATE BM_INSTALLED_ASSETS="${bm_assets_from_bin}")
 
 install(TARGETS battlements RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The source assets and the ones the build makes (sounds, sprites) share one folder.

@@ -80,10 +80,14 @@ int main(int argc, char** argv) {
   sigaction(SIGUSR1, &action, nullptr);
 
   engine::net::ServerSettings settings = options->settings;
-  engine::Assets::setRoots({options->assetsDir});
+  // An installed server reads the installed game's scenes unless told otherwise.
+  std::string assetsDir = options->assetsDir;
+  if (!options->assetsGiven)
+    if (auto installed = engine::Assets::besideExecutable(BM_INSTALLED_ASSETS)) assetsDir = installed->string();
+  engine::Assets::setRoots({assetsDir});
   settings.networkedTemplates.emplace();
   if (!engine::loadNetworkedTemplates(*settings.networkedTemplates, error)) {
-    engine::log::error("cannot read the game's scenes under " + options->assetsDir + ": " + error);
+    engine::log::error("cannot read the game's scenes under " + assetsDir + ": " + error);
     return 1;
   }
   std::unique_ptr<engine::net::EnetServerHost> host = engine::net::EnetServerHost::open(settings, error);
@@ -94,7 +98,8 @@ int main(int argc, char** argv) {
   engine::log::info("listening on " + settings.bindAddress + ":" + std::to_string(host->port()) +
                     " (game version \"" + settings.gameVersion + "\", at most " +
                     std::to_string(settings.maxRooms) + " rooms and " + std::to_string(settings.maxClients) +
-                    " clients, " + std::to_string(settings.networkedTemplates->size()) + " networked templates)");
+                    " clients, " + std::to_string(settings.networkedTemplates->size()) + " networked templates from " +
+                    assetsDir + ")");
 
   double nextStats = secondsNow() + options->statsIntervalSeconds;
   while (!stopRequested) {

@@ -30,7 +30,7 @@ SettingTable settingTable(ServerOptions& o) {
       {"bind", {[&](const std::string& v) { s.bindAddress = v; return !v.empty(); }, "an IPv4 address"}},
       {"port", {[&](const std::string& v) { return readNumber<uint16_t>(v, 0, 65535, s.port); }, "a port from 0 to 65535"}},
       {"game-version", {[&](const std::string& v) { s.gameVersion = v; return !v.empty() && v.size() <= 128; }, "1 to 128 characters"}},
-      {"assets", {[&](const std::string& v) { o.assetsDir = v; return !v.empty(); }, "a folder"}},
+      {"assets", {[&](const std::string& v) { o.assetsDir = v; o.assetsGiven = true; return !v.empty(); }, "a folder"}},
       {"max-clients-per-address", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 4000, s.maxClientsPerAddress); }, "a number from 1 to 4000"}},
       {"max-connects-per-address", {[&](const std::string& v) {
          unsigned rate = 0;

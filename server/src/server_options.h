@@ -12,6 +12,7 @@ struct ServerOptions {
   engine::net::ServerSettings settings;
   // The game's assets: their scenes say which templates may be created over the network.
   std::string assetsDir = BM_SOURCE_ASSETS;
+  bool assetsGiven = false;  // by --assets or the settings file
   double statsIntervalSeconds = 60;  // 0: no periodic statistics line
   bool help = false;
   bool version = false;

@@ -29,6 +29,16 @@ grep -qx 'Exec=battlements' "$share/applications/battlements.desktop" || fail "d
 "$@" "$game" --headless --scene menu --frames 5 --prefs "$work/prefs.db" >"$work/run.log" 2>&1 \
   || { cat "$work/run.log"; fail "the installed game did not run its menu"; }
 
+# The installed server reads the installed game's scenes for its networked templates.
+"$@" "$server" --port 0 --stats-interval 0 >"$work/server.log" 2>&1 &
+server_pid=$!
+tries=0
+until grep -q 'listening on' "$work/server.log" || [ $tries -ge 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+kill "$server_pid" 2>/dev/null || true
+wait "$server_pid" 2>/dev/null || true
+grep 'listening on' "$work/server.log" | grep -q "from $work/moved/share/battlements" \
+  || { cat "$work/server.log"; fail "the installed server did not read the installed scenes"; }
+
 # Without its installed menu scene the game must fail rather than fall back on the source tree.
 rm "$share/battlements/scenes/menu.json"
 if "$@" "$game" --headless --scene menu --frames 5 --prefs "$work/prefs.db" >"$work/run.log" 2>&1; then

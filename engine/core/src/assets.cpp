@@ -27,4 +27,13 @@ std::optional<std::filesystem::path> Assets::find(std::string_view relative) {
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> Assets::besideExecutable(const std::filesystem::path& relative) {
+  std::error_code ec;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const std::filesystem::path dir = (executable.parent_path() / relative).lexically_normal();
+  if (!std::filesystem::is_directory(dir / "scenes", ec)) return std::nullopt;
+  return dir;
+}
+
 }  // namespace engine
