@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "battlements/version.h"
 #include "options.h"
 #include "runners.h"
 
@@ -9,6 +10,10 @@ int main(int argc, char** argv) {
   const auto options = app::parseOptions(argc, argv, error, help);
   if (help) {
     std::cout << app::usage();
+    return 0;
+  }
+  if (options && options->version) {
+    std::cout << "battlements " << battlements::kVersion << "\n";
     return 0;
   }
   if (!options) {

@@ -102,6 +102,7 @@ Window options:
   --fullscreen            start fullscreen
   --touch                 show the on-screen touch controls
   --record FILE           write what the player did as an input script
+  --version               print the version
   --help                  this text
 )";
 }
@@ -123,6 +124,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error, b
     std::string_view v;
     if (a == "--help" || a == "-h") {
       help = true;
+      return o;
+    } else if (a == "--version") {
+      o.version = true;
       return o;
     } else if (a == "--headless") {
       o.mode = Options::Mode::Headless;

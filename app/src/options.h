@@ -39,6 +39,7 @@ struct Options {
   bool touchControls = false;
   std::string server;  // HOST:PORT; empty: the embedded default
   std::string assetsDir;  // empty: found next to the executable or in the source tree
+  bool version = false;   // print the version and exit
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error` (the caller prints it and exits 2).

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "engine/anim/animation_system.h"
@@ -39,8 +40,20 @@ class PreferenceFlush : public engine::System {
   engine::PreferenceStore& store_;
 };
 
+// An installed game keeps its assets at a fixed place relative to its executable, so a moved or
+// relocated installation still finds them; nothing there when the game runs from a build tree.
+std::optional<std::filesystem::path> installedAssets() {
+  std::error_code ec;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  const std::filesystem::path dir = (executable.parent_path() / BM_INSTALLED_ASSETS).lexically_normal();
+  if (!std::filesystem::is_directory(dir / "scenes", ec)) return std::nullopt;
+  return dir;
+}
+
 std::vector<std::filesystem::path> assetRoots(const Options& options) {
   if (!options.assetsDir.empty()) return {options.assetsDir, std::filesystem::path(BM_BUILD_ASSETS)};
+  if (auto installed = installedAssets()) return {*installed};
   return {std::filesystem::path(BM_SOURCE_ASSETS), std::filesystem::path(BM_BUILD_ASSETS)};
 }
 

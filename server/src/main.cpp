@@ -6,32 +6,43 @@
 #include <ctime>
 #include <iostream>
 
+#include "battlements/version.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/data/scene_files.h"
 #include "engine/net/server/enet_server_host.h"
 #include "server_options.h"
+#include "stats_event.h"
 
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t statsRequested = 0;
 
+// Handlers only set flags; the main loop does the work.
 void requestStop(int) { stopRequested = 1; }
+void requestStats(int) { statsRequested = 1; }
 
-// Log lines with the local time to the millisecond: "2024-05-01 12:00:00.123 info  ...".
-void logWithTime(engine::LogLevel level, std::string_view message) {
+// One event a line: "time=2024-05-01T12:00:00.123Z level=info msg=..." or the given fields.
+void writeEvent(engine::LogLevel level, const battlements::server::LogFields& fields) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
   const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  const char* name = level == engine::LogLevel::Info ? "info " : level == engine::LogLevel::Warning ? "warn " : "error";
-  std::fprintf(stderr, "%s.%03d %s %.*s\n", stamp, static_cast<int>(millis), name,
-               static_cast<int>(message.size()), message.data());
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[40];
+  const size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &utc);
+  std::snprintf(stamp + length, sizeof stamp - length, ".%03dZ", static_cast<int>(millis));
+  const char* name = level == engine::LogLevel::Info ? "info" : level == engine::LogLevel::Warning ? "warn" : "error";
+  battlements::server::LogFields line{{"time", stamp}, {"level", name}};
+  line.insert(line.end(), fields.begin(), fields.end());
+  std::fprintf(stderr, "%s\n", battlements::server::logLine(line).c_str());
   std::fflush(stderr);
+}
+
+void logWithTime(engine::LogLevel level, std::string_view message) {
+  writeEvent(level, {{"msg", std::string(message)}});
 }
 
 double secondsNow() {
@@ -54,6 +65,10 @@ int main(int argc, char** argv) {
     std::cout << serverUsage();
     return 0;
   }
+  if (options->version) {
+    std::cout << "battlements-server " << battlements::kVersion << "\n";
+    return 0;
+  }
 
   engine::log::setSink(logWithTime);
   struct sigaction action {};
@@ -61,6 +76,8 @@ int main(int argc, char** argv) {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  action.sa_handler = requestStats;
+  sigaction(SIGUSR1, &action, nullptr);
 
   engine::net::ServerSettings settings = options->settings;
   engine::Assets::setRoots({options->assetsDir});
@@ -82,11 +99,11 @@ int main(int argc, char** argv) {
   double nextStats = secondsNow() + options->statsIntervalSeconds;
   while (!stopRequested) {
     host->service(50);
-    if (options->statsIntervalSeconds > 0 && secondsNow() >= nextStats) {
-      nextStats += options->statsIntervalSeconds;
-      const auto& server = host->server();
-      engine::log::info("rooms " + std::to_string(server.roomCount()) + ", clients " +
-                        std::to_string(server.clientCount()) + "; " + server.stats().summary());
+    const bool periodic = options->statsIntervalSeconds > 0 && secondsNow() >= nextStats;
+    if (periodic) nextStats += options->statsIntervalSeconds;
+    if (periodic || statsRequested) {
+      statsRequested = 0;
+      writeEvent(engine::LogLevel::Info, battlements::server::statsEvent(host->server()));
     }
   }
   engine::log::info("stopping: telling " + std::to_string(host->server().clientCount()) + " clients");

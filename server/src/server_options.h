@@ -14,6 +14,7 @@ struct ServerOptions {
   std::string assetsDir = BM_SOURCE_ASSETS;
   double statsIntervalSeconds = 60;  // 0: no periodic statistics line
   bool help = false;
+  bool version = false;
 };
 
 // Null, with `error` saying what is wrong, for arguments that cannot be used.

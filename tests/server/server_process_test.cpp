@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <random>
 
 #include "engine/net/enet_client_transport.h"
@@ -270,6 +273,44 @@ TEST_F(NetServerProcessTest, StoppingTellsTheClients) {
   EXPECT_EQ(a.count<events::LeftRoom>(), 1u);
 }
 
+// The fields of the last statistics event in a log; empty if there is none.
+std::map<std::string, std::string> lastStatsEvent(const std::string& log) {
+  const size_t at = log.rfind(" event=stats ");
+  if (at == std::string::npos) return {};
+  std::istringstream line(log.substr(log.rfind('\n', at) + 1, log.find('\n', at) - log.rfind('\n', at) - 1));
+  std::map<std::string, std::string> fields;
+  for (std::string pair; line >> pair;)
+    if (const size_t eq = pair.find('='); eq != std::string::npos) fields[pair.substr(0, eq)] = pair.substr(eq + 1);
+  return fields;
+}
+
+TEST_F(NetServerProcessTest, SigusrOneLogsTheStatisticsAsKeyValuesAndTheServerGoesOn) {
+  TestDevice& a = inRoom("A");
+  inRoom("B");
+  inRoom("C");
+  ASSERT_TRUE(pumpUntil([&] { return a.count<events::PlayerEntered>() == 1; }));
+  for (int ask = 1; ask <= 2; ++ask) {
+    const size_t before = server_.log().size();
+    server_.signal(SIGUSR1);
+    ASSERT_TRUE(pumpUntil([&] { return server_.log().find("event=stats", before) != std::string::npos; }))
+        << server_.log();
+  }
+  const std::map<std::string, std::string> stats = lastStatsEvent(server_.log());
+  EXPECT_EQ(stats.at("rooms"), "2");
+  EXPECT_EQ(stats.at("players"), "3");
+  EXPECT_EQ(stats.at("clients"), "3");
+  EXPECT_EQ(stats.at("refused"), "0");
+  EXPECT_GT(std::stoull(stats.at("messages")), 0u);
+  EXPECT_GT(std::stoull(stats.at("rss_kb")), 100u);
+  EXPECT_EQ(stats.at("level"), "info");
+  EXPECT_TRUE(server_.running());
+  // Every line of the log is key=value pairs, a client's nickname included.
+  std::istringstream lines(server_.log());
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(time=\S+ level=(info|warn|error)( [a-z_]+=(\S+|"([^"\\]|\\.)*"))+)")))
+        << line;
+}
+
 TEST(NetServerCommandLine, HelpAndStopSignals) {
   ServerProcess help({"--help"});
   EXPECT_EQ(help.waitForExit(), 0);
@@ -302,6 +343,7 @@ TEST(NetServerCommandLine, WrongArgumentsExitWithCode2AndSayWhy) {
       {{"--idle-timeout", "forever"}, "--idle-timeout takes"},
       {{"--assets", ""}, "--assets takes"},
       {{"stray"}, "unknown option \"stray\""},
+      {{"--config", "/nonexistent/battlements.conf"}, "cannot read the settings file"},
   };
   for (const auto& c : cases) {
     ServerProcess server(c.args);
@@ -471,7 +513,7 @@ TEST(NetServerCommandLine, TheServerCreatesOnlyWhatTheGamesScenesDeclareNetworke
   ASSERT_EQ(replayed.size(), 1u);
   EXPECT_EQ(replayed[0].templateName, "Castle");
   EXPECT_EQ(tests.stop(SIGTERM), 0);
-  EXPECT_NE(tests.log().find("\"Shop\", which no scene declares networked"), std::string::npos) << tests.log();
+  EXPECT_NE(tests.log().find("\\\"Shop\\\", which no scene declares networked"), std::string::npos) << tests.log();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ const std::vector<std::string> kIcons{
     "troop_wizard",    "troop_crossbowman", "troop_giant",   "troop_berserker",    "troop_paladin",
     "troop_halberdier", "troop_catapult",  "troop_battering_ram", "gem",           "bomb",
     "lock",            "check",            "next_star",      "play",               "door",
-    "globe",           "swords"};
+    "globe",           "swords",           "castle"};
 
 engine::Image load(const std::string& name) {
   engine::Image image;

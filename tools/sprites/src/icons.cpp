@@ -240,6 +240,21 @@ void swords(Canvas& c) {
   c.setTransform(0);
 }
 
+// The game's own mark, also its desktop icon: a keep between two towers under a pennant.
+void castle(Canvas& c) {
+  const Colour stoneDark{0.46f, 0.44f, 0.41f};
+  c.polygon({{8, 88}, {8, 24}, {16, 24}, {16, 30}, {22, 30}, {22, 24}, {30, 24}, {30, 88}}, kStone);
+  c.polygon({{66, 88}, {66, 24}, {74, 24}, {74, 30}, {80, 30}, {80, 24}, {88, 24}, {88, 88}}, kStone);
+  c.polygon({{28, 88}, {28, 40}, {36, 40}, {36, 46}, {44, 46}, {44, 40}, {52, 40}, {52, 46}, {60, 46}, {60, 40},
+             {68, 40}, {68, 88}},
+            kStone);
+  c.polygon({{40, 88}, {40, 66}, {48, 58}, {56, 66}, {56, 88}}, kWoodDark, false);
+  c.polygon({{16, 48}, {22, 48}, {22, 58}, {16, 58}}, stoneDark, false);
+  c.polygon({{74, 48}, {80, 48}, {80, 58}, {74, 58}}, stoneDark, false);
+  c.line({48, 40}, {48, 8}, 3, kWoodDark);
+  c.polygon({{50, 8}, {70, 14}, {50, 20}}, kRed);
+}
+
 }  // namespace
 
 const std::vector<IconRecipe>& icons() {
@@ -266,6 +281,7 @@ const std::vector<IconRecipe>& icons() {
       {"door", door},
       {"globe", globe},
       {"swords", swords},
+      {"castle", castle},
   };
   return all;
 }

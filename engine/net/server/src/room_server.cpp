@@ -374,6 +374,12 @@ void RoomServer::dispatch(ClientState& c, const Message& message) {
   std::visit([&](const auto& m) { handle(c, m); }, message);
 }
 
+size_t RoomServer::playerCount() const {
+  size_t players = 0;
+  for (const auto& [serial, room] : rooms_) players += room->players().size();
+  return players;
+}
+
 size_t RoomServer::admit(ClientState& c, size_t messages, double now) {
   const size_t admitted = c.rate.takeUpTo(messages, now);
   if (admitted == messages) return admitted;

@@ -57,6 +57,8 @@ class RoomServer {
   ServerStats& stats() { return stats_; }
   size_t clientCount() const { return clients_.size(); }
   size_t roomCount() const { return rooms_.size(); }
+  // Clients in a room.
+  size_t playerCount() const;
 
  private:
   template <class T>
