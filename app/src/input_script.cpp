@@ -35,6 +35,7 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
   static const Action actions[] = {{"press", ScriptAction::Kind::Press},     {"release", ScriptAction::Kind::Release},
                                    {"move", ScriptAction::Kind::Move},       {"key", ScriptAction::Kind::Key},
                                    {"touch", ScriptAction::Kind::Touch},     {"tap_world", ScriptAction::Kind::TapWorld},
+                                   {"drag_world", ScriptAction::Kind::DragWorld},
                                    {"call", ScriptAction::Kind::Call},       {"text", ScriptAction::Kind::Text},
                                    {"frame", ScriptAction::Kind::FrameTime}, {"spawn", ScriptAction::Kind::Spawn}};
   int found = 0;
@@ -44,14 +45,12 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
       ++found;
     }
   if (found != 1)
-    return error = "needs exactly one action: press, release, move, key, touch, tap_world, call, text, frame or spawn", false;
+    return error = "needs exactly one action: press, release, move, key, touch, tap_world, drag_world, call, text, frame or spawn", false;
   switch (out.kind) {
     case ScriptAction::Kind::Press:
     case ScriptAction::Kind::Release:
       if (!isPoint(v.find(out.kind == ScriptAction::Kind::Press ? "press" : "release"), 2))
         return error = "a press or release needs [x, y]", false;
-      if (const auto* b = v.find("button"); b && (!b->isInt() || b->asInt() < 0 || b->asInt() > 2))
-        return error = "\"button\" is 0, 1 or 2", false;
       break;
     case ScriptAction::Kind::Move:
       if (!isPoint(v.find("move"), 2)) return error = "a move needs [x, y]", false;
@@ -76,6 +75,15 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
     case ScriptAction::Kind::TapWorld:
       if (!isPoint(v.find("tap_world"), 3)) return error = "tap_world needs [x, y, z]", false;
       break;
+    case ScriptAction::Kind::DragWorld: {
+      const auto* ends = v.find("drag_world");
+      if (!ends->isArray() || ends->size() != 2 || !isPoint(&(*ends)[0], 3) || !isPoint(&(*ends)[1], 3))
+        return error = "drag_world needs [[x, y, z], [x, y, z]]", false;
+      const auto* seconds = v.find("seconds");
+      if (seconds && (!seconds->isNumber() || !(seconds->asDouble() >= 0) || seconds->asDouble() > kMaxDragSeconds))
+        return error = "a drag's \"seconds\" is from 0 to " + std::to_string(static_cast<int>(kMaxDragSeconds)), false;
+      break;
+    }
     case ScriptAction::Kind::Call: {
       const auto* c = v.find("call");
       if (!c->isString()) return error = "\"call\" needs \"OBJECT/Component.operation\"", false;
@@ -113,6 +121,10 @@ bool parseScriptLine(const std::string& text, int line, ScriptAction& out, std::
       break;
     }
   }
+  const bool pressing = out.kind == ScriptAction::Kind::Press || out.kind == ScriptAction::Kind::Release ||
+                        out.kind == ScriptAction::Kind::TapWorld;
+  if (const auto* b = v.find("button"); b && (!pressing || !b->isInt() || b->asInt() < 0 || b->asInt() > 2))
+    return error = pressing ? "\"button\" is 0, 1 or 2" : "only a press, release or tap_world takes a \"button\"", false;
   out.data = std::move(v);
   return true;
 }

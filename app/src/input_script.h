@@ -9,7 +9,7 @@
 namespace app {
 
 struct ScriptAction {
-  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, Call, Text, FrameTime, Spawn };
+  enum class Kind { Press, Release, Move, Key, Touch, TapWorld, DragWorld, Call, Text, FrameTime, Spawn };
   Kind kind;
   double t = 0;
   engine::Value data;  // the line as read
@@ -18,6 +18,8 @@ struct ScriptAction {
 
 // The most units one spawn line may place.
 inline constexpr long kMaxSpawnCount = 100000;
+// The longest a scripted world drag may take.
+inline constexpr double kMaxDragSeconds = 60;
 
 // False with `error` ("FILE:LINE: ...") at the first bad line.
 bool readInputScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);

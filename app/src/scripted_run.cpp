@@ -91,12 +91,32 @@ bool ScriptPlayer::checkTemplates(Session& session, std::string& error) const {
 }
 
 void ScriptPlayer::beforeFrame(Session& session, double elapsed) {
-  for (const engine::Vec2& r : releases_) {
-    session.input().queuePointer(r);
-    session.input().queueMouseButton(0, false);
+  for (const Release& r : releases_) {
+    session.input().queuePointer(r.at);
+    session.input().queueMouseButton(r.button, false);
   }
   releases_.clear();
+  continueDrag(session, elapsed, false);
   while (next_ < script_.size() && script_[next_].t <= elapsed + kEpsilon) apply(script_[next_++], session);
+}
+
+void ScriptPlayer::continueDrag(Session& session, double elapsed, bool finish) {
+  if (!drag_) return;
+  engine::Camera* cam = engine::Camera::main();
+  const bool done = finish || elapsed + kEpsilon >= drag_->ends;
+  // Interpolated on the screen, each end projected by the camera as it is now.
+  engine::Vec2 at{0, 0};
+  if (cam) {
+    const engine::Vec3 a = cam->worldToScreenPoint(drag_->from);
+    const engine::Vec3 b = cam->worldToScreenPoint(drag_->to);
+    const double span = drag_->ends - drag_->started;
+    const float f = done || span <= 0 ? 1.0f : static_cast<float>(std::clamp((elapsed - drag_->started) / span, 0.0, 1.0));
+    at = {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+    session.input().queuePointer(at);
+  }
+  if (!done) return;
+  session.input().queueMouseButton(0, false);
+  drag_.reset();
 }
 
 void ScriptPlayer::apply(const ScriptAction& a, Session& session) {
@@ -128,8 +148,23 @@ void ScriptPlayer::apply(const ScriptAction& a, Session& session) {
       const engine::Vec3 s = cam->worldToScreenPoint(
           {static_cast<float>(w[0].asDouble()), static_cast<float>(w[1].asDouble()), static_cast<float>(w[2].asDouble())});
       in.queuePointer({s.x, s.y});
+      in.queueMouseButton(button(), true);
+      releases_.push_back({{s.x, s.y}, button()});
+      break;
+    }
+    case ScriptAction::Kind::DragWorld: {
+      continueDrag(session, a.t, true);  // one pointer: a drag still under way ends first
+      engine::Camera* cam = engine::Camera::main();
+      if (!cam) {
+        engine::log::warning("input line " + std::to_string(a.line) + ": drag_world without a main camera");
+        break;
+      }
+      const engine::Value& ends = *d.find("drag_world");
+      const double seconds = d.find("seconds") ? d.find("seconds")->asDouble() : 0;
+      drag_ = Drag{point3(ends[0]), point3(ends[1]), a.t, a.t + seconds};
+      const engine::Vec3 s = cam->worldToScreenPoint(drag_->from);
+      in.queuePointer({s.x, s.y});
       in.queueMouseButton(0, true);
-      releases_.push_back({s.x, s.y});
       break;
     }
     case ScriptAction::Kind::Call: {

@@ -2,6 +2,7 @@
 // The scripted frame loop shared by the headless and screenshot modes: an input script fed before
 // each frame, fixed or recorded frame durations, and world dumps at the asked times.
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,19 @@ class ScriptPlayer {
   std::vector<double> frameTimes_;
   bool recordedFrames_ = false;
   size_t next_ = 0;
-  std::vector<engine::Vec2> releases_;  // a world tap lifts its finger in the next frame
+  struct Release {
+    engine::Vec2 at;
+    int button = 0;
+  };
+  std::vector<Release> releases_;  // a world tap lifts its finger in the next frame
+  // A world drag under way: the pointer is down at `from` and travels to `to` by `ends`.
+  struct Drag {
+    engine::Vec3 from, to;
+    double started = 0, ends = 0;
+  };
+  std::optional<Drag> drag_;
+  // Moves the pointer of the drag under way to where it is at `elapsed`, releasing it at its end.
+  void continueDrag(Session& session, double elapsed, bool finish);
 };
 
 class DumpWriter {

@@ -162,6 +162,33 @@ TEST_F(HeadlessTest, BadInputAndBadArgumentsExitWithTwoAndAReason) {
   EXPECT_NE(r.out.find("badtext.jsonl:1: \"text\" needs the typed text as a string"), std::string::npos) << r.out;
 }
 
+TEST_F(HeadlessTest, WorldDragsAndButtonsThatMeanNothingAreRefused) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {R"({"t":0,"drag_world":[[0,0,0]]})", "drag_world needs [[x, y, z], [x, y, z]]"},
+      {R"({"t":0,"drag_world":[[0,0,0],[1,0]]})", "drag_world needs [[x, y, z], [x, y, z]]"},
+      {R"({"t":0,"drag_world":[0,0,0]})", "drag_world needs [[x, y, z], [x, y, z]]"},
+      {R"({"t":0,"drag_world":[[0,0,0],[1,0,1]],"seconds":-1})", "a drag's \"seconds\" is from 0 to 60"},
+      {R"({"t":0,"drag_world":[[0,0,0],[1,0,1]],"seconds":1e9})", "a drag's \"seconds\" is from 0 to 60"},
+      {R"({"t":0,"tap_world":[0,0,0],"button":3})", "\"button\" is 0, 1 or 2"},
+      {R"({"t":0,"key":"s","down":true,"button":1})", "only a press, release or tap_world takes a \"button\""},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path("drag.jsonl")) << c.line << "\n";
+    const Result r = run("--headless --frames 5 --input " + path("drag.jsonl") + " --prefs " + path("p.sqlite"));
+    EXPECT_EQ(r.exitCode, 2) << c.line;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.line << ": " << r.out.substr(0, 500);
+  }
+  // A drag still under way when the run ends, and one started before the last has ended, are fine.
+  std::ofstream(path("drag.jsonl")) << R"({"t":0.1,"drag_world":[[-20,0,-5],[-10,0,5]],"seconds":0.5})" "\n"
+                                    << R"({"t":0.2,"drag_world":[[-20,0,-5],[-10,0,5]],"seconds":30})" "\n";
+  const Result r = run("--headless --scene scene1 --set CurrentLevel=string:1 --seconds 1 --input " + path("drag.jsonl") +
+                       " --prefs " + path("p.sqlite"));
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+}
+
 TEST_F(HeadlessTest, TypedTextFillsTheOnlineMenusNameAndTheDumpShowsTheOnlineState) {
   std::ofstream(path("name.jsonl")) << R"({"t":0.2,"press":[640,360]})" "\n"
                                     << R"({"t":0.25,"release":[640,360]})" "\n"

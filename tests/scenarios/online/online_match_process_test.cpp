@@ -2,10 +2,12 @@
 // on loopback, each driven by an input script in real time, read back through their world dumps.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <regex>
+#include <set>
 
 #include "engine/core/value.h"
 #include "engine/data/json.h"
@@ -173,6 +175,43 @@ std::string bombScript(double at, float x, float z) {
   return s;
 }
 
+// Selection mode on (its key), a drag over the client's half of the field, then the secondary button
+// on the ground orders the selected units there.
+std::string selectAndOrderScript(double at, float x, float z) {
+  std::string s;
+  s += R"({"t":)" + std::to_string(at) + R"(,"key":"s","down":true})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.05) + R"(,"key":"s","down":false})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.2) + R"(,"drag_world":[[10,0,20],[-25,0,-20]],"seconds":0.3})" "\n";
+  s += R"({"t":)" + std::to_string(at + 0.8) + R"(,"tap_world":[)" + std::to_string(x) + ",0," + std::to_string(z) +
+       R"(],"button":1})" "\n";
+  return s;
+}
+
+double groundDistance(const Value& pos, float x, float z) {
+  return std::hypot(pos.items()[0].asDouble() - x, pos.items()[2].asDouble() - z);
+}
+
+// Whether a dump after `after` shows one of the client's units within `reach` of (x, z).
+bool clientUnitCameNear(const std::vector<Dump>& ds, double after, float x, float z, double reach) {
+  for (const Dump& d : ds) {
+    if (d.v.find("t")->asDouble() <= after) continue;
+    for (const Value* u : d.withComponent("Unit"))
+      if (u->find("tag")->asString() == "Client unit" && groundDistance(*u->find("pos"), x, z) < reach) return true;
+  }
+  return false;
+}
+
+// Distinct bomb explosions seen before `until`.
+size_t explosionsBefore(const std::vector<Dump>& ds, double until) {
+  std::set<int64_t> ids;
+  for (const Dump& d : ds) {
+    if (d.v.find("t")->asDouble() >= until) break;
+    for (const Value& o : d.v.find("objects")->items())
+      if (o.find("name")->asString() == "Online bomb explosion") ids.insert(o.find("id")->asInt());
+  }
+  return ids.size();
+}
+
 // The master client's units killed so far, as its own castle counts them.
 int clientKills(const Dump& d) {
   for (const Value* castle : d.withComponent("CastleMultiplayer"))
@@ -194,10 +233,13 @@ const Dump& dumpAt(const std::vector<Dump>& ds, double t) {
 }
 
 TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndASecondMatchAfterIt) {
-  // Alice makes the room and deploys a steady stream; Bob joins, deploys a few troops and drops his
-  // bomb among Alice's. After the result both go back to the menu and meet again.
+  // Alice makes the room and deploys a steady stream; Bob joins, deploys a few troops far back,
+  // selects them with a drag and sends them aside, drops his bomb among Alice's troops and at once
+  // tries another before it has charged again. After the result both go back to the menu and meet again.
+  const float orderX = -20, orderZ = 12;
   auto alice = game("alice", menuScript("Alice", 1.5) + deployScript(7, 24, 1, 4) + rematchScript(42, 43.5), 55);
-  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 12, 2, -4) + bombScript(12.4, 3, 5) + rematchScript(42, 45), 55);
+  auto bob = game("bob", menuScript("Bob", 3.0) + deployScript(7, 8.4, 0.5, -14) + selectAndOrderScript(8.6, orderX, orderZ) +
+                             bombScript(12.4, 3, 5) + bombScript(13.0, 3, 5) + rematchScript(42, 45), 55);
   ASSERT_EQ(alice->waitForExit(), 0) << alice->log();
   ASSERT_EQ(bob->waitForExit(), 0) << bob->log();
   const std::vector<Dump> a = dumps("alice");
@@ -223,9 +265,31 @@ TEST_F(OnlineMatchProcessTest, AWholeMatchFromNamesToTheResultOnBothDevicesAndAS
     for (const Value* u : d.withComponent("Unit")) clientUnitOnMaster |= u->find("tag")->asString() == "Client unit";
   EXPECT_TRUE(clientUnitOnMaster);
 
-  // Bob's bomb went off through the master client, seen on both devices.
+  // Bob's drag selected his own troops only.
+  bool ownSelected = false, enemySelected = false;
+  for (const Dump& d : b)
+    for (const Value* u : d.withComponent("Unit")) {
+      const bool selected = u->find("components")->find("Unit")->find("selected")->asBool();
+      (u->find("tag")->asString() == "Client unit" ? ownSelected : enemySelected) |= selected;
+    }
+  EXPECT_TRUE(ownSelected) << bob->log();
+  EXPECT_FALSE(enemySelected);
+  // His order reached his troops on the master client, and they walked there on both devices.
+  bool ordered = false;
+  for (const Dump& d : a)
+    for (const Value* u : d.withComponent("Unit"))
+      ordered |= u->find("tag")->asString() == "Client unit" &&
+                 groundDistance(*u->find("components")->find("Unit")->find("clickedPosition"), orderX, orderZ) < 0.5;
+  EXPECT_TRUE(ordered) << alice->log();
+  EXPECT_TRUE(clientUnitCameNear(a, 9.4, orderX, orderZ, 4));
+  EXPECT_TRUE(clientUnitCameNear(b, 9.4, orderX, orderZ, 4));
+
+  // Bob's bomb went off through the master client, seen on both devices; the one tried before the
+  // charge was full did nothing.
   EXPECT_TRUE(everShown(a, "Online bomb explosion"));
   EXPECT_TRUE(everShown(b, "Online bomb explosion"));
+  EXPECT_EQ(explosionsBefore(a, 40), 1u);
+  EXPECT_EQ(explosionsBefore(b, 40), 1u);
   EXPECT_GT(clientKills(dumpAt(a, 14)), clientKills(dumpAt(a, 12))) << "the bomb's dead count as Bob's kills";
 
   // Bob's castle fell part by part on both devices.
