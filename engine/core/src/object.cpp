@@ -79,13 +79,14 @@ void Object::setParent(Object* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  placementChanged();
   refreshShown();
   if (keepWorld) {
     setPosition(worldPos);
     setRotation(worldRot);
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    setLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
   }
   world_->onParentChanged(*this);
 }
@@ -108,31 +109,44 @@ Object* Object::findChild(std::string_view path) const {
   return const_cast<Object*>(at);
 }
 
-Mat4 Object::localToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
-  return parent_ ? parent_->localToWorld() * local : local;
+void Object::markWorldStale() {
+  worldStale_ = true;
+  for (Object* child : children_) child->placementChanged();
 }
+
+void Object::refreshWorld() const {
+  const Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  if (parent_) {
+    const Object& p = parent_->placed();
+    worldMatrix_ = p.worldMatrix_ * local;
+    worldRotation_ = p.worldRotation_ * localRotation_;
+    worldScale_ = p.worldScale_ * localScale_;
+  } else {
+    worldMatrix_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldStale_ = false;
+}
+
+Mat4 Object::localToWorld() const { return placed().worldMatrix_; }
 
 Vec3 Object::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
-Quat Object::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quat Object::rotation() const { return placed().worldRotation_; }
 
-Vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 Object::lossyScale() const { return placed().worldScale_; }
 
-Vec3 Object::transformPoint(const Vec3& local) const {
-  return Vec3(localToWorld() * Vec4(local, 1));
-}
+Vec3 Object::transformPoint(const Vec3& local) const { return Vec3(placed().worldMatrix_ * Vec4(local, 1)); }
 
 Vec3 Object::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1));
+  return Vec3(glm::inverse(placed().worldMatrix_) * Vec4(world, 1));
 }
 
-void Object::setPosition(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
+void Object::setPosition(const Vec3& world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }
 
 void Object::setRotation(const Quat& world) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 void Object::lookAt(const Vec3& target, const Vec3& up) {

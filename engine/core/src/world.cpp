@@ -158,6 +158,7 @@ Object* World::copyAsTemplate(const Object& original, std::string name) {
   endBuild();
   copy->name_ = name;
   copy->parent_ = nullptr;
+  copy->placementChanged();
   copy->refreshShown(true);
   templates_[std::move(name)] = copy;
   return copy;
@@ -180,13 +181,13 @@ Object* World::instantiate(std::string_view templateName, const Vec3& position, 
 
 void World::placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* position, const Quat* rotation) {
   if (parent && keepWorld) {
-    copy->localPosition_ = *position;
-    copy->localRotation_ = *rotation;
+    copy->setLocalPosition(*position);
+    copy->setLocalRotation(*rotation);
     copy->setParent(parent, true);
   } else {
     if (parent) copy->setParent(parent, false);
-    copy->localPosition_ = *position;
-    copy->localRotation_ = *rotation;
+    copy->setLocalPosition(*position);
+    copy->setLocalRotation(*rotation);
   }
 }
 
@@ -446,6 +447,7 @@ void World::destroyTree(Object* root) {
     auto& siblings = root->parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), root), siblings.end());
     root->parent_ = nullptr;
+    root->placementChanged();
     root->refreshShown();
   }
   for (Object* o : subtree) {

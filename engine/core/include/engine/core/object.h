@@ -54,9 +54,18 @@ class Object {
   const Vec3& localPosition() const { return localPosition_; }
   const Quat& localRotation() const { return localRotation_; }
   const Vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const Quat& r) { localRotation_ = r; }
-  void setLocalScale(const Vec3& s) { localScale_ = s; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    placementChanged();
+  }
+  void setLocalRotation(const Quat& r) {
+    localRotation_ = r;
+    placementChanged();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    placementChanged();
+  }
   Vec3 position() const;
   Quat rotation() const;
   void setPosition(const Vec3& world);
@@ -98,6 +107,19 @@ class Object {
   // Brings shownInTree_ of it and its descendants up to date; `force` walks the whole subtree
   // (a new tree), else the walk stops where nothing changes.
   void refreshShown(bool force = false);
+  // The world placement of it and its descendants is out of date. A stale object's descendants
+  // are all stale, so the walk stops at one that already is.
+  void placementChanged() {
+    if (!worldStale_) markWorldStale();
+  }
+  void markWorldStale();
+  // Brings worldMatrix_, worldRotation_ and worldScale_ up to date from the parent's, computed by
+  // the same products, in the same order, as walking the parents each time would.
+  const Object& placed() const {
+    if (worldStale_) refreshWorld();
+    return *this;
+  }
+  void refreshWorld() const;
 
   World* world_;
   ObjectId id_;
@@ -109,11 +131,16 @@ class Object {
   bool removed_ = false;
   bool template_ = false;
   bool survivesLoads_ = false;
+  mutable bool worldStale_ = true;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = identityRotation();
   Vec3 localScale_{1, 1, 1};
+  // The world placement, kept while worldStale_ is false.
+  mutable Mat4 worldMatrix_{1};
+  mutable Quat worldRotation_ = identityRotation();
+  mutable Vec3 worldScale_{1, 1, 1};
   std::vector<std::unique_ptr<Component>> components_;
 };
 
