@@ -1,6 +1,8 @@
 // The campaign battle headless, as the game runs it: scene1 at level 26 with two armies staged
 // face to face, fighting, dying and picking targets again. Each step benchmark runs beside the
-// same battle answered by walking the candidate lists ("plain"), from the same start.
+// same battle with the plain scans ("plain"): every look-up walks every object and its parents,
+// and units walk the candidate lists, as before the indexes. Both reach the timed frames the same
+// way, so they time the same stretch of the same battle.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -44,9 +46,8 @@ app::Options battleOptions(const std::string& scene, int level) {
 
 class Battle {
  public:
-  Battle(int level, bool plainScans) : options_(battleOptions("scene1", level)), session_(options_, true) {
+  explicit Battle(int level) : options_(battleOptions("scene1", level)), session_(options_, true) {
     engine::Engine::Scope scope(session_.engine());
-    game::Character::plainTargetScans = plainScans;
     if (!session_.loadInitialScene()) throw std::runtime_error("scene1 does not load");
     step(12);
     std::string error;
@@ -71,6 +72,11 @@ class Battle {
     engine::World& w = session_.engine().world();
     game::stageArmy(w, *w.findTemplate(templateName), centre, count, spacing);
   }
+  void usePlainScans(bool on) {
+    engine::Engine::Scope scope(session_.engine());
+    session_.engine().world().setPlainScans(on);
+    game::Character::plainTargetScans = on;
+  }
   void step(int frames) {
     for (int i = 0; i < frames; ++i) session_.step(kFrame);
   }
@@ -89,9 +95,11 @@ class Battle {
 // allocations a step made.
 void stepWithArmies(benchmark::State& state, bool plainScans) {
   const int units = static_cast<int>(state.range(0));
-  Battle battle(26, plainScans);
+  Battle battle(26);
   battle.stageArmies(units);
   battle.step(270);  // past the first contact and the first deaths: every step now fights, dies, re-targets
+  // The indexes answer exactly as the scans do, so the battle is the same from here either way.
+  battle.usePlainScans(plainScans);
   const long allocationsBefore = bench::heapAllocations();
   int64_t frames = 0;
   for (auto _ : state) {
@@ -100,6 +108,7 @@ void stepWithArmies(benchmark::State& state, bool plainScans) {
   }
   state.counters["allocs_per_step"] =
       static_cast<double>(bench::heapAllocations() - allocationsBefore) / static_cast<double>(std::max<int64_t>(frames, 1));
+  battle.usePlainScans(false);
   state.counters["units_left"] = static_cast<double>(battle.units());
   state.counters["objects"] = static_cast<double>(battle.objects());
 }
@@ -118,7 +127,7 @@ BENCHMARK(BM_CampaignStepPlainScans)->Arg(10000)->Iterations(60)->Unit(benchmark
 void BM_Level26TenMinutes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Battle battle(26, false);
+    Battle battle(26);
     battle.stage("Swordsman", {-30, 0, 0}, 100, 1.5f);
     battle.stage("Archer", {-40, 0, 0}, 50, 1.5f);
     state.ResumeTiming();

@@ -23,7 +23,7 @@ Object* ObjectRef::get() const {
 }
 
 Object::Object(World& world, ObjectId id, uint64_t serial, std::string name)
-    : world_(&world), id_(id), serial_(serial), name_(std::move(name)) {}
+    : world_(&world), plainScans_(&world.plainScans_), id_(id), serial_(serial), name_(std::move(name)) {}
 
 Object::~Object() = default;
 
@@ -47,6 +47,12 @@ void Object::refreshShown(bool force) {
   if (now != shownInTree_) world_->onStartGateChanged();
   shownInTree_ = now;
   for (Object* child : children_) child->refreshShown(force);
+}
+
+bool Object::shownByWalk() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->shownSelf_) return false;
+  return true;
 }
 
 void Object::setShown(bool shown) {

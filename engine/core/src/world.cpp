@@ -213,6 +213,11 @@ void World::activate(Object* root) {
 // ---------------------------------------------------------------- look-ups
 
 Object* World::findByName(std::string_view name) const {
+  if (plainScans_) {
+    for (Object* o : objects_)
+      if (!o->removed_ && o->shown() && o->name_ == name) return o;
+    return nullptr;
+  }
   auto it = byName_.find(std::string(name));
   if (it == byName_.end()) return nullptr;
   for (Object* o : it->second)
@@ -221,6 +226,11 @@ Object* World::findByName(std::string_view name) const {
 }
 
 Object* World::findWithTag(std::string_view tag) const {
+  if (plainScans_) {
+    for (Object* o : objects_)
+      if (!o->removed_ && o->shown() && o->tag_ == tag) return o;
+    return nullptr;
+  }
   auto it = byTag_.find(std::string(tag));
   if (it == byTag_.end()) return nullptr;
   for (Object* o : it->second)
@@ -230,6 +240,10 @@ Object* World::findWithTag(std::string_view tag) const {
 
 std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
   std::vector<Object*> out;
+  if (plainScans_) {
+    forEachWithTag(tag, [&](Object* o) { out.push_back(o); });
+    return out;
+  }
   auto it = byTag_.find(std::string(tag));
   if (it == byTag_.end()) return out;
   for (Object* o : it->second)
@@ -238,24 +252,22 @@ std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
 }
 
 size_t World::countWithTag(std::string_view tag) const {
+  if (plainScans_) return findAllWithTag(tag).size();
   auto it = byTag_.find(std::string(tag));
   if (it == byTag_.end()) return 0;
   return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](Object* o) { return o->shown(); }));
 }
 
 Object* World::findNearestWithTag(std::string_view tag, const Vec3& point) const {
-  auto it = byTag_.find(std::string(tag));
-  if (it == byTag_.end()) return nullptr;
   Object* best = nullptr;
   float nearest = std::numeric_limits<float>::infinity();
-  for (Object* o : it->second) {
-    if (!o->shown()) continue;
+  forEachWithTag(tag, [&](Object* o) {
     const float d = distance(point, o->position());
     if (d < nearest) {
       nearest = d;
       best = o;
     }
-  }
+  });
   return best;
 }
 
@@ -351,6 +363,14 @@ void World::unindexComponent(Component& c) {
 
 const std::vector<Component*>& World::componentsOfExactType(std::type_index type) const {
   static const std::vector<Component*> none;
+  if (plainScans_) {
+    scanned_.clear();
+    for (Object* o : objects_)
+      if (!o->removed_)
+        for (const auto& c : o->components_)
+          if (!c->isRemoved() && std::type_index(typeid(*c)) == type) scanned_.push_back(c.get());
+    return scanned_;
+  }
   auto it = byType_.find(type);
   return it == byType_.end() ? none : *it->second;
 }

@@ -32,7 +32,7 @@ class Object {
 
   // Own flag; shown() is true only when this object and all its ancestors are shown.
   bool shownSelf() const { return shownSelf_; }
-  bool shown() const { return shownInTree_; }
+  bool shown() const { return *plainScans_ ? shownByWalk() : shownInTree_; }
   void setShown(bool shown);
 
   bool isRemoved() const { return removed_; }
@@ -107,6 +107,7 @@ class Object {
   // Brings shownInTree_ of it and its descendants up to date; `force` walks the whole subtree
   // (a new tree), else the walk stops where nothing changes.
   void refreshShown(bool force = false);
+  bool shownByWalk() const;
   // The world placement of it and its descendants is out of date. A stale object's descendants
   // are all stale, so the walk stops at one that already is.
   void placementChanged() {
@@ -122,6 +123,7 @@ class Object {
   void refreshWorld() const;
 
   World* world_;
+  const bool* plainScans_;  // the world's: look-ups walk everything, as before the indexes
   ObjectId id_;
   uint64_t serial_;
   std::string name_;

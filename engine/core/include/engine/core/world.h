@@ -70,7 +70,7 @@ class World {
   template <class T>
   std::vector<T*> findAllComponents() const;
   // Live components of exactly type T (not derived types), shown or not, in the order
-  // findAllComponents lists them.
+  // findAllComponents lists them. With plain scans, the list is made anew by each call.
   template <class T>
   const std::vector<Component*>& componentsOfExactType() const;
   // Every live object, shown or not, in creation order (dumps, inspectors).
@@ -78,6 +78,11 @@ class World {
   // By a '/'-separated path from a root object's name; reaches hidden objects.
   Object* findByPath(std::string_view path) const;
   Object* findBySerial(uint64_t serial) const;
+
+  // Look-ups answered by walking every object and its parents, as they were before the indexes:
+  // the same answers, slower. The reference the benchmarks measure the indexes against.
+  void setPlainScans(bool on) { plainScans_ = on; }
+  bool plainScans() const { return plainScans_; }
 
   // ---- removal
   void destroy(Object* object);  // now: handles read empty at once
@@ -183,8 +188,13 @@ class World {
   Component* firstShownComponent(std::type_index query, IsA isA) const;
   void collectShownComponents(std::type_index query, IsA isA, std::vector<Component*>& out) const;
 
+  friend class Object;
+  template <class T>
+  std::vector<T*> scanComponents(bool first) const;
+
   Engine* engine_;
   uint32_t serial_;
+  bool plainScans_ = false;
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   uint64_t nextSerial_ = 1;
@@ -199,6 +209,7 @@ class World {
     std::vector<const std::vector<Component*>*> lists;
   };
   mutable std::unordered_map<std::type_index, KindLists> kinds_;
+  mutable std::vector<Component*> scanned_;  // componentsOfExactType's answer with plain scans
   std::unordered_map<std::string, Object*> templates_;
   TemplateSource* templateSource_ = nullptr;
 
@@ -235,6 +246,11 @@ const std::vector<Component*>& World::componentsOfExactType() const {
 
 template <class Visit>
 void World::forEachWithTag(std::string_view tag, Visit&& visit) const {
+  if (plainScans_) {
+    for (Object* o : objects_)
+      if (!o->removed_ && o->shown() && o->tag_ == tag) visit(o);
+    return;
+  }
   auto it = byTag_.find(std::string(tag));
   if (it == byTag_.end()) return;
   for (Object* o : it->second)
@@ -242,13 +258,33 @@ void World::forEachWithTag(std::string_view tag, Visit&& visit) const {
 }
 
 template <class T>
+std::vector<T*> World::scanComponents(bool first) const {
+  std::vector<T*> out;
+  for (Object* o : objects_) {
+    if (o->removed_ || !o->shown()) continue;
+    for (const auto& c : o->components_)
+      if (!c->isRemoved())
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          out.push_back(t);
+          if (first) return out;
+        }
+  }
+  return out;
+}
+
+template <class T>
 T* World::findComponent() const {
+  if (plainScans_) {
+    const std::vector<T*> found = scanComponents<T>(true);
+    return found.empty() ? nullptr : found.front();
+  }
   Component* c = firstShownComponent(typeid(T), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; });
   return c ? dynamic_cast<T*>(c) : nullptr;
 }
 
 template <class T>
 std::vector<T*> World::findAllComponents() const {
+  if (plainScans_) return scanComponents<T>(false);
   std::vector<Component*> found;
   collectShownComponents(typeid(T), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; }, found);
   std::vector<T*> out;
