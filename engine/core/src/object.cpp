@@ -115,15 +115,21 @@ Object* Object::findChild(std::string_view path) const {
   return const_cast<Object*>(at);
 }
 
-void Object::markWorldStale() {
-  worldStale_ = true;
-  for (Object* child : children_) child->placementChanged();
+const Object& Object::placed() const {
+  if (parent_) {
+    const Object& p = parent_->placed();
+    if (worldVersion_ != placementVersion_ || parentStamp_ != p.worldStamp_) refreshWorld();
+  } else if (worldVersion_ != placementVersion_) {
+    refreshWorld();
+  }
+  return *this;
 }
 
 void Object::refreshWorld() const {
   const Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
   if (parent_) {
-    const Object& p = parent_->placed();
+    const Object& p = *parent_;
+    parentStamp_ = p.worldStamp_;
     worldMatrix_ = p.worldMatrix_ * local;
     worldRotation_ = p.worldRotation_ * localRotation_;
     worldScale_ = p.worldScale_ * localScale_;
@@ -132,7 +138,8 @@ void Object::refreshWorld() const {
     worldRotation_ = localRotation_;
     worldScale_ = localScale_;
   }
-  worldStale_ = false;
+  worldVersion_ = placementVersion_;
+  ++worldStamp_;
 }
 
 Mat4 Object::localToWorld() const { return placed().worldMatrix_; }

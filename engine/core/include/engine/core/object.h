@@ -108,18 +108,12 @@ class Object {
   // (a new tree), else the walk stops where nothing changes.
   void refreshShown(bool force = false);
   bool shownByWalk() const;
-  // The world placement of it and its descendants is out of date. A stale object's descendants
-  // are all stale, so the walk stops at one that already is.
-  void placementChanged() {
-    if (!worldStale_) markWorldStale();
-  }
-  void markWorldStale();
+  // Its own placement changed; descendants find out when they are next read, so a move costs the
+  // same whatever hangs below.
+  void placementChanged() { ++placementVersion_; }
   // Brings worldMatrix_, worldRotation_ and worldScale_ up to date from the parent's, computed by
   // the same products, in the same order, as walking the parents each time would.
-  const Object& placed() const {
-    if (worldStale_) refreshWorld();
-    return *this;
-  }
+  const Object& placed() const;
   void refreshWorld() const;
 
   World* world_;
@@ -133,16 +127,20 @@ class Object {
   bool removed_ = false;
   bool template_ = false;
   bool survivesLoads_ = false;
-  mutable bool worldStale_ = true;
   Object* parent_ = nullptr;
-  std::vector<Object*> children_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = identityRotation();
   Vec3 localScale_{1, 1, 1};
-  // The world placement, kept while worldStale_ is false.
+  // The world placement is kept while neither the own placement (placementVersion_) nor the
+  // parent's kept one (its worldStamp_, counting its recomputations) has changed since.
+  uint32_t placementVersion_ = 1;
+  mutable uint32_t worldVersion_ = 0;
+  mutable uint32_t parentStamp_ = 0;
+  mutable uint32_t worldStamp_ = 0;
   mutable Mat4 worldMatrix_{1};
   mutable Quat worldRotation_ = identityRotation();
   mutable Vec3 worldScale_{1, 1, 1};
+  std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 
