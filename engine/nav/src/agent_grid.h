@@ -24,8 +24,11 @@ class AgentGrid {
   // Sorts the entries into cells so that every pair closer than `reach` times the sum of their
   // radii lies within the 3 x 3 cells round either of them.
   void build(float reach);
+  // Visits, cell by cell in the 3 x 3 order, every entry of the cells that the square of half
+  // side `within` round `p` touches: all entries nearer than `within`, and some farther.
   template <class Visit>
-  void forEachNear(const Vec2& p, Visit&& visit) const;
+  void forEachNear(const Vec2& p, float within, Visit&& visit) const;
+  float maxRadius() const { return maxRadius_; }
 
  private:
   int cellX(float x) const;
@@ -43,11 +46,15 @@ class AgentGrid {
 };
 
 template <class Visit>
-void AgentGrid::forEachNear(const Vec2& p, Visit&& visit) const {
+void AgentGrid::forEachNear(const Vec2& p, float within, Visit&& visit) const {
   if (width_ == 0) return;
+  // Padded, so that rounding at a cell's edge never leaves out an entry in reach.
+  const float pad = within * 1.001f + 1e-3f;
   const int cx = cellX(p.x), cz = cellZ(p.y);
-  for (int z = std::max(cz - 1, 0); z <= std::min(cz + 1, height_ - 1); ++z)
-    for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, width_ - 1); ++x) {
+  const int x0 = std::max(cellX(p.x - pad), cx - 1), x1 = std::min(cellX(p.x + pad), cx + 1);
+  const int z0 = std::max(cellZ(p.y - pad), cz - 1), z1 = std::min(cellZ(p.y + pad), cz + 1);
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<size_t>(z) * static_cast<size_t>(width_) + static_cast<size_t>(x);
       for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) visit(sorted_[k]);
     }

@@ -60,7 +60,7 @@ Neighbourhood lookAround(const AgentState& s, const AgentParams& p, uint32_t slo
   const Vec2 goal = goalOf(s);
   const float fromGoal = glm::distance(here, goal);
   const Vec2 right(heading.y, -heading.x);
-  grid.forEachNear(here, [&](const GridEntry& other) {
+  grid.forEachNear(here, kSeparationReach * (p.radius + grid.maxRadius()), [&](const GridEntry& other) {
     if (other.slot == slot) return;
     const Vec2 offset = here - other.position;
     const float touching = p.radius + other.radius;
