@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
+#include "walked_placement.h"
 
 using namespace engine;
 
@@ -82,7 +83,7 @@ class RandomWorld {
   void change() {
     std::erase_if(objects_, [](const ObjectRef& r) { return !r; });
     Object* some = pick();
-    switch (random_.range(0, 14)) {
+    switch (random_.range(0, 16)) {
       case 0:
       case 1: {
         Object* o = world().create(kNames[random_.range(0, 3)], random_.range(0, 2) == 0 ? some : nullptr);
@@ -126,14 +127,36 @@ class RandomWorld {
       case 13:
         if (some) objects_.emplace_back(world().instantiate(*some, random_.range(0, 2) == 0 ? pick() : nullptr, true));
         break;
+      case 14:
+        if (some) some->setLocalRotation(fromEuler({random_.range(-90.0f, 90.0f), random_.range(0.0f, 360.0f), 0}));
+        break;
+      case 15:
+        if (some) some->setLocalScale(Vec3(random_.range(0.5f, 2.0f)));
+        break;
     }
     if (random_.range(0, 20) == 0) world().finishFrame();
   }
 
-  // Every index against the scans; the first difference names itself.
+  // Every index against the scans; the first difference names itself. With the world's own plain
+  // scans on, its answers must be the same.
   void compare(int step) {
     World& w = world();
-    for (Object* o : w.allObjects()) ASSERT_EQ(o->shown(), shownByWalk(o)) << "step " << step << " " << o->name();
+    for (Object* o : w.allObjects()) {
+      ASSERT_EQ(o->shown(), shownByWalk(o)) << "step " << step << " " << o->name();
+      ASSERT_EQ(o->position(), walkedPosition(*o)) << "step " << step << " " << o->name();
+      ASSERT_EQ(o->rotation(), walkedRotation(*o)) << "step " << step << " " << o->name();
+      ASSERT_EQ(o->localToWorld(), walkedMatrix(*o)) << "step " << step << " " << o->name();
+    }
+    compareAnswers(step);
+    const std::vector<Component*> exactlyBase = w.componentsOfExactType<Base>();
+    w.setPlainScans(true);
+    compareAnswers(step);
+    ASSERT_EQ(w.componentsOfExactType<Base>(), exactlyBase) << "step " << step;
+    w.setPlainScans(false);
+  }
+
+  void compareAnswers(int step) {
+    World& w = world();
     ASSERT_EQ(w.findAllComponents<Base>(), scanComponents<Base>(w)) << "step " << step;
     ASSERT_EQ(w.findAllComponents<Derived>(), scanComponents<Derived>(w)) << "step " << step;
     ASSERT_EQ(w.findAllComponents<Other>(), scanComponents<Other>(w)) << "step " << step;
