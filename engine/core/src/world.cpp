@@ -597,8 +597,9 @@ void World::resumeRoutines() {
     }
   }
 
-  std::vector<Waiting> batch;
+  std::vector<Waiting>& batch = waitBatch_;
   batch.swap(waiting_);
+  waiting_.clear();
   for (size_t i = 0; i < batch.size(); ++i) {
     Waiting& w = batch[i];
     const auto& p = w.handle.promise();
@@ -617,6 +618,7 @@ void World::resumeRoutines() {
     w.handle.resume();
     if (w.handle.done()) w.handle.destroy();
   }
+  batch.clear();
 
   for (size_t i = 0; i < repeats_.size(); ++i) {
     if (repeats_[i].owner->removed_) continue;

@@ -103,7 +103,9 @@ void AgentCrowd::step(const NavMesh& mesh, PathFieldCache& fields, float dt) {
   if (dt <= 0) return;
 
   grid_.clear();
-  settled_.clear();
+  // Counts start again each frame; the entries of fields still in use are kept, not made anew.
+  std::erase_if(settled_, [](const auto& entry) { return entry.second == 0; });
+  for (auto& entry : settled_) entry.second = 0;
   for (size_t i = 0; i < states_.size(); ++i) {
     const AgentState& s = states_[i];
     if (!s.active || !s.placed) continue;

@@ -71,7 +71,8 @@ void LayoutPass::run(World& world, Vec2 screenSize) {
   layersUsed_ = 0;
   const Camera* camera = nullptr;
   bool cameraLooked = false;
-  for (Canvas* canvas : world.findAllComponents<Canvas>()) {
+  world.findAllComponents(canvases_);
+  for (Canvas* canvas : canvases_) {
     if (!canvas->enabled() || underCanvas(canvas->object())) continue;
     float depth = 0;
     if (canvas->renderMode == RenderMode::WorldSpace) {

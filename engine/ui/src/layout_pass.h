@@ -52,6 +52,7 @@ class LayoutPass {
   void layOutCanvas(class Canvas& canvas, Vec2 screenSize, float depth);
   void visit(Object& object, const Mat4& toWorld, const Rect& rect, Inherited inherited, size_t layer);
 
+  std::vector<Canvas*> canvases_;
   std::vector<Layer> layers_;
   size_t layersUsed_ = 0;
   std::vector<size_t> order_;

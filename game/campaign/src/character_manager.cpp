@@ -229,7 +229,7 @@ void CharacterManager::carryOut(const Intents& intents) {
   if (intents.bombAt) blast(*intents.bombAt);
 
   knights.clear();
-  for (engine::Object* k : object().world().findAllWithTag("Knight")) knights.emplace_back(k);
+  object().world().forEachWithTag("Knight", [&](engine::Object* k) { knights.emplace_back(k); });
   if (intents.deselect) deselectAll();
   if (intents.toggleSelection) selectCharacters();
 

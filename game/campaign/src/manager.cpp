@@ -26,8 +26,9 @@ namespace {
 
 float strengthOf(engine::World& world, std::string_view tag) {
   float sum = 0;
-  for (engine::Object* part : world.findAllWithTag(tag))
+  world.forEachWithTag(tag, [&](engine::Object* part) {
     if (const Castle* c = part->get<Castle>(); c && c->lives > 0) sum += c->lives;
+  });
   return sum;
 }
 
@@ -176,8 +177,12 @@ void Manager::update() {
   fadeStartPanel();
   showMinimapWhenFree();
   engine::World& w = object().world();
-  detail::setTextUnder(unitsLabel.get(), "Player Units  :  " + std::to_string(w.countWithTag("Knight")) +
-                                             "     Enemy Units  :  " + std::to_string(w.countWithTag("Enemy")));
+  // Built in a kept buffer: the line is rewritten every frame.
+  unitsText_.assign("Player Units  :  ")
+      .append(std::to_string(w.countWithTag("Knight")))
+      .append("     Enemy Units  :  ")
+      .append(std::to_string(w.countWithTag("Enemy")));
+  detail::setTextUnder(unitsLabel.get(), unitsText_);
 }
 
 void Manager::showStrengths() {

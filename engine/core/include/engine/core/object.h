@@ -103,7 +103,9 @@ class Object {
   friend class World;
   Object(World& world, ObjectId id, uint64_t serial, std::string name);
   template <class T>
-  void collect(std::vector<T*>& out, bool includeHidden, bool first) const;
+  void collect(std::vector<T*>& out, bool includeHidden) const;
+  template <class T>
+  T* firstInTree(bool includeHidden) const;
   // Brings shownInTree_ of it and its descendants up to date; `force` walks the whole subtree
   // (a new tree), else the walk stops where nothing changes.
   void refreshShown(bool force = false);
@@ -167,34 +169,34 @@ std::vector<T*> Object::getAll() const {
 }
 
 template <class T>
-void Object::collect(std::vector<T*>& out, bool includeHidden, bool first) const {
+void Object::collect(std::vector<T*>& out, bool includeHidden) const {
   if (!includeHidden && !shownSelf_) return;
-  for (const auto& c : components_) {
-    if (c->isRemoved()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) {
-      out.push_back(t);
-      if (first) return;
-    }
-  }
-  for (const Object* child : children_) {
-    child->collect(out, includeHidden, first);
-    if (first && !out.empty()) return;
-  }
+  for (const auto& c : components_)
+    if (!c->isRemoved())
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (const Object* child : children_) child->collect(out, includeHidden);
+}
+
+template <class T>
+T* Object::firstInTree(bool includeHidden) const {
+  if (!includeHidden && !shownSelf_) return nullptr;
+  if (T* own = get<T>()) return own;
+  for (const Object* child : children_)
+    if (T* found = child->firstInTree<T>(includeHidden)) return found;
+  return nullptr;
 }
 
 template <class T>
 T* Object::getInChildren(bool includeHidden) const {
   if (!includeHidden && !shown()) return nullptr;
-  std::vector<T*> out;
-  collect(out, includeHidden, true);
-  return out.empty() ? nullptr : out.front();
+  return firstInTree<T>(includeHidden);
 }
 
 template <class T>
 std::vector<T*> Object::getAllInChildren(bool includeHidden) const {
   std::vector<T*> out;
   if (!includeHidden && !shown()) return out;
-  collect(out, includeHidden, false);
+  collect(out, includeHidden);
   return out;
 }
 

@@ -69,6 +69,9 @@ class World {
   T* findComponent() const;
   template <class T>
   std::vector<T*> findAllComponents() const;
+  // The same list into `out` (cleared first), so that a caller each frame can keep its buffer.
+  template <class T>
+  void findAllComponents(std::vector<T*>& out) const;
   // Live components of exactly type T (not derived types), shown or not, in the order
   // findAllComponents lists them. With plain scans, the list is made anew by each call.
   template <class T>
@@ -210,6 +213,7 @@ class World {
   };
   mutable std::unordered_map<std::type_index, KindLists> kinds_;
   mutable std::vector<Component*> scanned_;  // componentsOfExactType's answer with plain scans
+  mutable std::vector<Component*> found_;    // findAllComponents' buffer
   std::unordered_map<std::string, Object*> templates_;
   TemplateSource* templateSource_ = nullptr;
 
@@ -232,6 +236,7 @@ class World {
   std::vector<ObjectRef> endOfFrameRemovals_;
   std::vector<Delayed> delayedRemovals_;
   std::vector<Waiting> waiting_;
+  std::vector<Waiting> waitBatch_;  // resumeRoutines trades buffers with waiting_
   std::vector<Repeat> repeats_;
   bool sweepNeeded_ = false;
   int building_ = 0;
@@ -284,13 +289,22 @@ T* World::findComponent() const {
 
 template <class T>
 std::vector<T*> World::findAllComponents() const {
-  if (plainScans_) return scanComponents<T>(false);
-  std::vector<Component*> found;
-  collectShownComponents(typeid(T), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; }, found);
   std::vector<T*> out;
-  out.reserve(found.size());
-  for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+  findAllComponents(out);
   return out;
+}
+
+template <class T>
+void World::findAllComponents(std::vector<T*>& out) const {
+  if (plainScans_) {
+    out = scanComponents<T>(false);
+    return;
+  }
+  found_.clear();
+  collectShownComponents(typeid(T), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; }, found_);
+  out.clear();
+  out.reserve(found_.size());
+  for (Component* c : found_) out.push_back(dynamic_cast<T*>(c));
 }
 
 }  // namespace engine

@@ -80,6 +80,8 @@ class Manager : public engine::Component {
   void showVictoryPanel();
   void fadeStartPanel();
   void showMinimapWhenFree();
+
+  std::string unitsText_;
 };
 
 }  // namespace game
