@@ -246,6 +246,7 @@ std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
   }
   auto it = byTag_.find(std::string(tag));
   if (it == byTag_.end()) return out;
+  out.reserve(it->second.size());
   for (Object* o : it->second)
     if (o->shown()) out.push_back(o);
   return out;
