@@ -155,8 +155,12 @@ void Animator::pose() {
   const detail::ControllerState& now = controller_->states[static_cast<size_t>(current_)];
   const float phase = phaseOf(now, time_);
   const float weight = crossFade > 0 ? std::min(1.0f, sinceSwitch_ / crossFade) : 1.0f;
-  for (const detail::PosedPart& part : parts_) {
-    Object* o = part.object.get();
+  // All parts looked up first: the reads of the objects overlap instead of waiting in turn.
+  posed_.resize(parts_.size());
+  for (size_t i = 0; i < parts_.size(); ++i) posed_[i] = parts_[i].object.get();
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const detail::PosedPart& part = parts_[i];
+    Object* o = posed_[i];
     if (!o) continue;
     detail::PartOffset offset = detail::poseOffset(now.pose, part.part, phase);
     if (weight < 1) {

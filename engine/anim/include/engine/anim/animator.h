@@ -100,6 +100,7 @@ class Animator : public Component {
 
   std::unique_ptr<detail::AnimatorController> controller_;  // null until the first step
   std::vector<detail::PosedPart> parts_;
+  std::vector<Object*> posed_;  // this frame's objects of parts_, looked up before posing
   int current_ = -1;  // index into states; -1 before the first step
   double time_ = 0;
   int previous_ = -1;  // the state blending out, with its phase frozen at the switch
