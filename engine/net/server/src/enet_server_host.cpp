@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
-#include "lobby.h"
+#include "engine/net/server/lobby.h"
 #include "mailbox.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "lobby.h"
+#include "engine/net/server/lobby.h"
 
 #include <algorithm>
 #include <numeric>

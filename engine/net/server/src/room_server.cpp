@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/net/protocol/codec.h"
 #include "engine/net/protocol/nickname.h"
-#include "lobby.h"
+#include "engine/net/server/lobby.h"
 #include "log_text.h"
 #include "room.h"
 #include "token_bucket.h"
