@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -185,7 +186,7 @@ class EnetWorker final : private ServerLink, private WorkerLink {
     std::vector<Mail> mail;
     pollfd waits[2] = {{static_cast<int>(host_->socket), POLLIN, 0}, {mailbox_.fd(), POLLIN, 0}};
     while (!workers_.stopping) {
-      serviceEnet();
+      const bool eventsLeft = serviceEnet();
       mailbox_.takeAll(mail);
       for (Mail& m : mail) deliver(m);
       mail.clear();
@@ -199,8 +200,9 @@ class EnetWorker final : private ServerLink, private WorkerLink {
         workers_.gate.sweep(now);
       }
       sendPending(now);
+      // Events ENet has already read wait in ENet, not in the socket: they go at once.
       const int untilSweep = static_cast<int>(std::max(0.0, nextSweep_ - secondsNow()) * 1000) + 1;
-      if (poll(waits, 2, std::min(kMaxWaitMs, untilSweep)) < 0 && errno != EINTR)
+      if (poll(waits, 2, eventsLeft ? 0 : std::min(kMaxWaitMs, untilSweep)) < 0 && errno != EINTR)
         log::error("a worker of the server could not wait for traffic");
     }
     sayGoodbye();
@@ -224,19 +226,21 @@ class EnetWorker final : private ServerLink, private WorkerLink {
     return id;
   }
 
-  void serviceEnet() {
+  // Handles what has come, up to kMaxEventsPerService events; true when that left some.
+  bool serviceEnet() {
     ENetEvent event;
     int handled = 0;
     int result = enet_host_service(host_, &event, 0);
     while (result > 0) {
       handle(event);
-      if (++handled == kMaxEventsPerService) break;
+      if (++handled == kMaxEventsPerService) return true;
       // What the last read brought first; a service call (which walks every peer) only for the
       // next read from the socket.
       result = enet_host_check_events(host_, &event);
       if (result == 0) result = enet_host_service(host_, &event, 0);
     }
     if (result < 0) log::error("the server's socket failed while waiting for traffic");
+    return false;
   }
 
   void deliver(Mail& mail) {
