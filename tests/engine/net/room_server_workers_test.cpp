@@ -50,7 +50,14 @@ class NetRoomServerWorkersTest : public ::testing::Test, public ServerLink, publ
     return Message(T{}).index();
   }
 
-  ServerSettings settings_;
+  static ServerSettings settings() {
+    ServerSettings s;
+    s.maxClients = 6;
+    s.reservedClients = 2;
+    return s;
+  }
+
+  ServerSettings settings_ = settings();
   Lobby lobby_{settings_, 2};
   std::unique_ptr<RoomServer> workers_[2] = {
       std::make_unique<RoomServer>(settings_, *this, lobby_, 0, *this),
@@ -99,6 +106,25 @@ TEST_F(NetRoomServerWorkersTest, ARoomWhoseLastPlayerLeavesWhileASeatIsOnItsWayS
   EXPECT_EQ(workers_[0]->roomCount(), 0u);
   EXPECT_EQ(workers_[1]->clientCount(), 1u);
   EXPECT_FALSE(lobby_.takeRandomSeat());
+}
+
+TEST_F(NetRoomServerWorkersTest, TheReserveIsKeptOverEveryWorkerAndNoMoreGiveWayThanNeeded) {
+  // Six slots, two kept for clients on their way to a room: of six waiting, two must give way,
+  // though each worker alone holds fewer than its share would allow.
+  for (ClientId id = 2; id < 8; ++id) hello(id % 2, id, "waiting");
+  const double pastGrace = settings_.reserveGraceSeconds + 1;
+  workers_[0]->tick(pastGrace);
+  workers_[1]->tick(pastGrace);
+  size_t refused = 0;
+  for (ClientId id = 2; id < 8; ++id)
+    refused += !received_[id].empty() && std::holds_alternative<Refused>(received_[id].back());
+  EXPECT_EQ(refused, 2u);
+  EXPECT_EQ(workers_[0]->clientCount() + workers_[1]->clientCount(), 4u);
+  // The slots they held are free again: two newcomers are admitted, a third is not.
+  for (ClientId id = 8; id < 11; ++id) hello(0, id, "new");
+  EXPECT_TRUE(std::holds_alternative<Welcome>(received_[8].back()));
+  EXPECT_TRUE(std::holds_alternative<Welcome>(received_[9].back()));
+  EXPECT_TRUE(std::holds_alternative<Refused>(received_[10].front()));
 }
 
 }  // namespace
