@@ -593,7 +593,7 @@ void RoomServer::dispatch(ClientState& c, Message& message) {
   ++stats_.messagesHandled;
   std::visit(
       [&](auto& m) {
-        // What the room sent before an answer of the client's own goes first.
+        // The room messages before this one reach the room first: the client's order holds.
         if constexpr (!kForRoom<std::decay_t<decltype(m)>>) forwardToRoom(c);
         handle(c, m);
       },

@@ -3,7 +3,6 @@
 // the master client, networked objects with their record for later joiners, relaying, and the
 // checks on every message. The ENet host and the in-process network both drive it.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -47,7 +46,8 @@ struct RoomMessages {
   ClientId client = 0;
   std::vector<Message> messages;
 };
-// The client is gone from the server (disconnected or refused): it leaves its room unannounced.
+// The client is gone from the server (disconnected or refused): it leaves its room, and only the
+// others are told.
 struct ClientGone {
   ClientId client = 0;
   bool disconnected = false;  // by itself, rather than refused
@@ -60,6 +60,7 @@ struct ClientNotice {
   bool joined = false;  // false: it left
 };
 
+// How one worker's room server reaches the others; mail to each worker keeps its order.
 class WorkerLink {
  public:
   virtual ~WorkerLink() = default;
