@@ -119,8 +119,9 @@ void BM_CampaignStepPlainScans(benchmark::State& state) { stepWithArmies(state, 
 // The same number of frames for both, so that both see the same stretch of the battle.
 BENCHMARK(BM_CampaignStep)->Arg(100)->Arg(1000)->Arg(2000)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CampaignStepPlainScans)->Arg(100)->Arg(1000)->Arg(2000)->Iterations(240)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CampaignStep)->Arg(10000)->Iterations(60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CampaignStepPlainScans)->Arg(10000)->Iterations(60)->Unit(benchmark::kMillisecond);
+// At 10,000 a frame with the plain scans takes seconds: fewer frames for both.
+BENCHMARK(BM_CampaignStep)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CampaignStepPlainScans)->Arg(10000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // A whole level-26 battle for ten minutes of game time: the level's waves against a staged army
 // of 150 troops. The counter is game seconds per wall second.
