@@ -4,6 +4,7 @@
 // the client shows what it is streamed.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,12 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+double threadCpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A fresh preference file per device, with the player's name already given.
 app::Options deviceOptions(const std::string& name) {
@@ -137,17 +144,19 @@ class Match {
   // device's step took and how many heap allocations it made.
   struct Timed {
     double seconds = 0;
+    double cpuSeconds = 0;  // of this thread: what other processes on a shared machine leave out
     long allocations = 0;
   };
   Timed step(const Device* measured = nullptr) {
     Timed timed;
     for (Device* device : {&master_, &client_}) {
       const long before = bench::heapAllocations();
+      const double cpuStart = threadCpuSeconds();
       const auto start = std::chrono::steady_clock::now();
       device->step();
       if (device == measured)
         timed = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                 bench::heapAllocations() - before};
+                 threadCpuSeconds() - cpuStart, bench::heapAllocations() - before};
     }
     network_.setTime(now_ += kFrame);
     return timed;
@@ -169,16 +178,19 @@ void stepWithArmies(benchmark::State& state, bool timeMaster) {
   const int units = static_cast<int>(state.range(0));
   Match match;
   match.deployArmies(units);
-  match.frames(270);  // past the first contact and the first deaths
+  match.frames(900);  // 15 s in: the fronts have met, units die and pick new targets
   Device& measured = timeMaster ? match.master() : match.client();
   long allocations = 0;
+  double cpuSeconds = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     const Match::Timed timed = match.step(&measured);
     state.SetIterationTime(timed.seconds);
+    cpuSeconds += timed.cpuSeconds;
     allocations += timed.allocations;
     ++frames;
   }
+  state.counters["cpu_ms_per_step"] = 1000 * cpuSeconds / static_cast<double>(std::max<int64_t>(frames, 1));
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(frames, 1));
   state.counters["units_left"] = static_cast<double>(measured.units());
   state.counters["objects"] = static_cast<double>(measured.objects());
@@ -204,21 +216,23 @@ class TableReporter : public benchmark::ConsoleReporter {
       Row& row = rows_[std::stol(name.substr(slash + 1))];
       const auto counter = [&](const char* c) { return r.counters.count(c) ? r.counters.at(c).value : 0.0; };
       Side& side = name.rfind("BM_OnlineMasterStep", 0) == 0 ? row.master : row.client;
-      side = {r.GetAdjustedRealTime(), counter("allocs_per_step"), counter("objects"), counter("units_left")};
+      side = {r.GetAdjustedRealTime(), counter("cpu_ms_per_step"), counter("allocs_per_step"), counter("objects"),
+              counter("units_left")};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n| units | master step | allocations per step | client step | allocations per step | objects (master) | units left |\n");
+    std::printf("\n| units | master step (wall / CPU) | allocations per step | client step (wall / CPU) | allocations per step | objects (master) | units left |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const auto& [units, row] : rows_)
-      std::printf("| %ld | %.2f ms | %.0f | %.2f ms | %.0f | %.0f | %.0f |\n", units, row.master.ms, row.master.allocations,
-                  row.client.ms, row.client.allocations, row.master.objects, row.master.unitsLeft);
+      std::printf("| %ld | %.2f / %.2f ms | %.0f | %.2f / %.2f ms | %.0f | %.0f | %.0f |\n", units, row.master.ms,
+                  row.master.cpuMs, row.master.allocations, row.client.ms, row.client.cpuMs, row.client.allocations,
+                  row.master.objects, row.master.unitsLeft);
   }
 
  private:
   struct Side {
-    double ms = 0, allocations = 0, objects = 0, unitsLeft = 0;
+    double ms = 0, cpuMs = 0, allocations = 0, objects = 0, unitsLeft = 0;
   };
   struct Row {
     Side master, client;
