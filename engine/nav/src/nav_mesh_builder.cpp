@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "portable_build.h"
 
 namespace engine::nav {
 namespace {
@@ -103,6 +104,7 @@ DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& s
     error = "could not build the compact heightfield";
     return out;
   }
+  setCompactTop(*compact, *solid, cfg.walkableHeight);
   solid.reset();
   // Obstacles go in before erosion so that agents keep their radius from them too. Ground up to
   // an agent's height below an obstacle is blocked: there is no head room under it.
@@ -127,6 +129,7 @@ DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& s
     error = "could not build polygons from the walkable area";
     return out;
   }
+  triangulatePlainDetails(*polys, *detail);
   if (polys->npolys == 0) {
     error = "the surfaces leave no walkable area for an agent of radius " + formatGeneral(settings.agentRadius) +
             " and height " + formatGeneral(settings.agentHeight);
@@ -160,6 +163,7 @@ DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& s
     error = "the walkable area has too many polygons or vertices for one mesh";
     return out;
   }
+  placeTileVertices(data, *polys);
   out.bytes = {data, dtFree};
   return out;
 }
