@@ -67,6 +67,12 @@ rcConfig makeConfig(const NavGeometry& geometry, const NavMeshSettings& s) {
 
 }  // namespace
 
+uint64_t checksum(const DetourData& data) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < data.size; ++i) h = (h ^ data.bytes.get()[i]) * 1099511628211ull;
+  return h;
+}
+
 DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& settings, std::string& error) {
   DetourData out;
   if (geometry.surfaces.empty()) {
