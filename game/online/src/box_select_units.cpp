@@ -58,8 +58,11 @@ void BoxSelectUnits::update() {
     startPos = {p.x, p.y, 0};
     isSelecting = true;
     ChangeBoxState();
-  } else if (engine::Input::getMouseButtonUp(kPrimary)) {
-    // Also when the drag ends over the interface: what it spanned stays selected.
+  }
+  // Not an `else`: a tap shorter than a frame goes down and up in the same one, and would leave a
+  // rectangle behind that follows the pointer. Also when the drag ends over the interface: what it
+  // spanned stays selected.
+  if (engine::Input::getMouseButtonUp(kPrimary) && !engine::Input::getMouseButton(kPrimary)) {
     isSelecting = false;
     ChangeBoxState();
   }

@@ -110,6 +110,27 @@ TEST_F(BoxSelection, TheRectangleShowsWhileDraggingAtTheDragsCentreAndSize) {
   EXPECT_NEAR(box_->boxTransform->sizeDelta.y * scale, 100, 1e-3);
 }
 
+// At a low frame rate a quick tap lands its press and release in one frame; a release and a new
+// press in one frame leave the button held.
+TEST_F(BoxSelection, ATapWithinOneFrameLeavesNoRectangleButAPressAfterAReleaseDrags) {
+  engine::InputState& in = master_.input.state();
+  in.queuePointer({100, 100});
+  in.queueMouseButton(0, true);
+  in.queueMouseButton(0, false);
+  frames(1);
+  EXPECT_FALSE(box_->isSelecting);
+  EXPECT_FALSE(box_->box->object().shownSelf());
+
+  in.queueMouseButton(0, true);
+  frames(1);
+  in.queueMouseButton(0, false);
+  in.queueMouseButton(0, true);
+  in.queuePointer({300, 200});
+  frames(1);
+  EXPECT_TRUE(box_->isSelecting);
+  EXPECT_TRUE(box_->box->object().shownSelf());
+}
+
 TEST_F(BoxSelection, InTouchMoveModeAPressStartsNoRectangleAndTheSelectionStays) {
   game::Unit* unit = deploy(true, {2, 0, 3});
   frames(2);
