@@ -45,7 +45,6 @@ std::unique_ptr<NavMesh> NavMesh::create(DetourData data, const NavGeometry& geo
     return nullptr;
   }
   m->queries_.emplace(*m->tile_);
-  m->polyBase_ = mesh.getPolyRefBase(m->tile_);
   m->boundsMin_ = toVec3(m->tile_->header->bmin);
   m->boundsMax_ = toVec3(m->tile_->header->bmax);
   m->buildGraph();

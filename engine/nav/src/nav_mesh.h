@@ -75,7 +75,6 @@ class NavMesh {
   };
   std::unique_ptr<dtNavMesh, DetourDeleter> mesh_;
   const dtMeshTile* tile_ = nullptr;
-  dtPolyRef polyBase_ = 0;
   std::optional<MeshQueries> queries_;
   Vec3 boundsMin_{0, 0, 0};
   Vec3 boundsMax_{0, 0, 0};
