@@ -1,9 +1,10 @@
 // net_load: N rooms of two clients through battlements-server, each client calling the other at
 // 30/s and writing a stream at 3/s, beside bare ENet clients against an echo server with the same
-// traffic. Prints relay latency percentiles and the server's CPU and memory.
+// traffic. Prints relay latency percentiles and the server's CPU and memory, for each number of
+// server workers asked for.
 //
-//   net_load [--rooms 100,1000] [--seconds 10] [--warmup 2] [--threads 12] [--server PATH]
-//            [--older-server yes|no]
+//   net_load [--rooms 100,1000] [--workers 1] [--seconds 10] [--warmup 2] [--threads 12]
+//            [--server PATH] [--older-server yes|no]
 #include <unistd.h>
 
 #include <charconv>
@@ -21,6 +22,7 @@ using namespace battlements::bench;
 
 struct Options {
   std::vector<size_t> rooms{100, 1000};
+  std::vector<size_t> workers{1};
   double seconds = 10;
   double warmup = 2;
   size_t threads = 12;
@@ -44,15 +46,17 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
     }
     const std::string value = argv[++i];
     double number = 0;
-    if (flag == "--rooms") {
-      o.rooms.clear();
+    if (flag == "--rooms" || flag == "--workers") {
+      const bool rooms = flag == "--rooms";
+      std::vector<size_t>& counts = rooms ? o.rooms : o.workers;
+      counts.clear();
       std::stringstream list(value);
       for (std::string item; std::getline(list, item, ',');) {
-        if (!parseNumber(item, number) || number > 1900) {
-          error = "--rooms takes counts from 1 to 1900, like 100,1000";
+        if (!parseNumber(item, number) || number > (rooms ? 1900 : 64)) {
+          error = rooms ? "--rooms takes counts from 1 to 1900, like 100,1000" : "--workers takes counts from 1 to 64, like 1,2,4";
           return std::nullopt;
         }
-        o.rooms.push_back(static_cast<size_t>(number));
+        counts.push_back(static_cast<size_t>(number));
       }
     } else if (flag == "--seconds" && parseNumber(value, number)) {
       o.seconds = number;
@@ -136,31 +140,37 @@ int main(int argc, char** argv) {
     std::cerr << "net_load: " << error << "\n";
     return 2;
   }
-  std::printf("| rooms | clients | relay p50 | relay p99 | relayed/s | lost | server CPU | server peak RSS "
+  std::printf("| rooms | clients | workers | relay p50 | relay p99 | relayed/s | lost | server CPU | server peak RSS "
               "| echo p50 | echo p99 | echoed/s | lost | echo CPU | echo peak RSS |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t rooms : options->rooms) {
-    std::vector<std::string> serverArgv{options->server, "--port", "0", "--stats-interval", "0"};
-    // Every client of the load comes from 127.0.0.1, and each creates a "Castle".
-    if (!options->olderServer)
-      serverArgv.insert(serverArgv.end(), {"--assets", std::string(BM_SOURCE_DIR) + "/bench/net_load/assets",
-                                           "--max-clients-per-address", "4000", "--max-connects-per-address", "100000"});
-    Measured relay = measure(serverArgv, *options, rooms, runRoomLoad);
     Measured echo = measure({selfPath(), "--echo-server"}, *options, rooms, runEchoLoad);
-    for (const Measured* m : {&relay, &echo})
-      if (!m->load.error.empty()) {
-        std::cerr << "net_load: " << rooms << " rooms: " << m->load.error << "\n";
+    if (!echo.load.error.empty()) {
+      std::cerr << "net_load: " << rooms << " rooms: " << echo.load.error << "\n";
+      return 1;
+    }
+    for (size_t workers : options->workers) {
+      std::vector<std::string> serverArgv{options->server, "--port", "0", "--stats-interval", "0"};
+      // Every client of the load comes from 127.0.0.1, and each creates a "Castle".
+      if (!options->olderServer)
+        serverArgv.insert(serverArgv.end(), {"--assets", std::string(BM_SOURCE_DIR) + "/bench/net_load/assets",
+                                             "--max-clients-per-address", "4000", "--max-connects-per-address",
+                                             "100000", "--workers", std::to_string(workers)});
+      Measured relay = measure(serverArgv, *options, rooms, runRoomLoad);
+      if (!relay.load.error.empty()) {
+        std::cerr << "net_load: " << rooms << " rooms: " << relay.load.error << "\n";
         return 1;
       }
-    std::printf("| %zu | %zu | %s | %s | %.0f | %zu | %.1f %% | %.1f MB | %s | %s | %.0f | %zu | %.1f %% | %.1f MB |\n",
-                rooms, 2 * rooms, ms(percentile(relay.load.latencies, 50)).c_str(),
-                ms(percentile(relay.load.latencies, 99)).c_str(),
-                static_cast<double>(relay.load.delivered) / options->seconds, relay.load.lostClients,
-                relay.cpuPercent, static_cast<double>(relay.peakRssKb) / 1024,
-                ms(percentile(echo.load.latencies, 50)).c_str(), ms(percentile(echo.load.latencies, 99)).c_str(),
-                static_cast<double>(echo.load.delivered) / options->seconds, echo.load.lostClients,
-                echo.cpuPercent, static_cast<double>(echo.peakRssKb) / 1024);
-    std::fflush(stdout);
+      std::printf("| %zu | %zu | %zu | %s | %s | %.0f | %zu | %.1f %% | %.1f MB | %s | %s | %.0f | %zu | %.1f %% | %.1f MB |\n",
+                  rooms, 2 * rooms, workers, ms(percentile(relay.load.latencies, 50)).c_str(),
+                  ms(percentile(relay.load.latencies, 99)).c_str(),
+                  static_cast<double>(relay.load.delivered) / options->seconds, relay.load.lostClients,
+                  relay.cpuPercent, static_cast<double>(relay.peakRssKb) / 1024,
+                  ms(percentile(echo.load.latencies, 50)).c_str(), ms(percentile(echo.load.latencies, 99)).c_str(),
+                  static_cast<double>(echo.load.delivered) / options->seconds, echo.load.lostClients,
+                  echo.cpuPercent, static_cast<double>(echo.peakRssKb) / 1024);
+      std::fflush(stdout);
+    }
   }
   return 0;
 }

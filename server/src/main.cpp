@@ -1,7 +1,10 @@
 // battlements-server: the room server as a process of its own.
+#include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -15,13 +18,6 @@
 #include "stats_event.h"
 
 namespace {
-
-volatile sig_atomic_t stopRequested = 0;
-volatile sig_atomic_t statsRequested = 0;
-
-// Handlers only set flags; the main loop does the work.
-void requestStop(int) { stopRequested = 1; }
-void requestStats(int) { statsRequested = 1; }
 
 // One event a line: "time=2024-05-01T12:00:00.123Z level=info msg=..." or the given fields.
 void writeEvent(engine::LogLevel level, const battlements::server::LogFields& fields) {
@@ -71,13 +67,12 @@ int main(int argc, char** argv) {
   }
 
   engine::log::setSink(logWithTime);
-  struct sigaction action {};
-  action.sa_handler = requestStop;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  action.sa_handler = requestStats;
-  sigaction(SIGUSR1, &action, nullptr);
+  // The signals wait for the main thread alone, which does nothing else: the workers, started
+  // after this, inherit the mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int sig : {SIGINT, SIGTERM, SIGUSR1}) sigaddset(&signals, sig);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   engine::net::ServerSettings settings = options->settings;
   // An installed server reads the installed game's scenes unless told otherwise.
@@ -98,21 +93,23 @@ int main(int argc, char** argv) {
   engine::log::info("listening on " + settings.bindAddress + ":" + std::to_string(host->port()) +
                     " (game version \"" + settings.gameVersion + "\", at most " +
                     std::to_string(settings.maxRooms) + " rooms and " + std::to_string(settings.maxClients) +
-                    " clients, " + std::to_string(settings.networkedTemplates->size()) + " networked templates from " +
-                    assetsDir + ")");
+                    " clients, " + std::to_string(settings.workers) + " workers, " +
+                    std::to_string(settings.networkedTemplates->size()) + " networked templates from " + assetsDir + ")");
 
+  const bool periodic = options->statsIntervalSeconds > 0;
   double nextStats = secondsNow() + options->statsIntervalSeconds;
-  while (!stopRequested) {
-    host->service(50);
-    const bool periodic = options->statsIntervalSeconds > 0 && secondsNow() >= nextStats;
-    if (periodic) nextStats += options->statsIntervalSeconds;
-    if (periodic || statsRequested) {
-      statsRequested = 0;
-      writeEvent(engine::LogLevel::Info, battlements::server::statsEvent(host->server()));
-    }
+  for (;;) {
+    // Wakes for a signal, or for the next periodic statistics line (else once a day, for nothing).
+    const double wait = periodic ? std::max(0.0, nextStats - secondsNow()) : 86400;
+    timespec timeout{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};
+    const int sig = sigtimedwait(&signals, nullptr, &timeout);
+    if (sig == SIGINT || sig == SIGTERM) break;
+    const bool due = periodic && secondsNow() >= nextStats;
+    if (due) nextStats += options->statsIntervalSeconds;
+    if (due || sig == SIGUSR1) writeEvent(engine::LogLevel::Info, battlements::server::statsEvent(host->snapshot()));
   }
-  engine::log::info("stopping: telling " + std::to_string(host->server().clientCount()) + " clients");
+  engine::log::info("stopping: telling " + std::to_string(host->snapshot().clients) + " clients");
   host->shutdown();
-  engine::log::info("stopped; " + host->server().stats().summary());
+  engine::log::info("stopped; " + host->snapshot().stats.summary());
   return 0;
 }

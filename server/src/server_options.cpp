@@ -1,12 +1,16 @@
 #include "server_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace battlements::server {
 namespace {
+
+constexpr size_t kMaxWorkers = 64;
 
 // Reads a whole decimal number within [lo, hi].
 template <class T>
@@ -44,6 +48,7 @@ SettingTable settingTable(ServerOptions& o) {
          s.idleTimeoutSeconds = seconds;
          return true;
        }, "seconds from 1 to 86400"}},
+      {"workers", {[&](const std::string& v) { return readNumber<size_t>(v, 1, kMaxWorkers, s.workers); }, "a number from 1 to 64"}},
       {"max-rooms", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 1'000'000, s.maxRooms); }, "a number from 1 to 1000000"}},
       {"max-clients", {[&](const std::string& v) { return readNumber<size_t>(v, 1, 4000, s.maxClients); }, "a number from 1 to 4000"}},
       {"max-message-bytes", {[&](const std::string& v) { return readNumber<size_t>(v, 64, 65538, s.maxMessageBytes); }, "a number from 64 to 65538"}},
@@ -120,6 +125,7 @@ std::string serverUsage() {
          "  --assets DIR             the game's assets; their scenes' \"networkedTemplates\" are the\n"
          "                           only templates created over the network (default: the\n"
          "                           game's own)\n"
+         "  --workers N              threads serving the port, 1 to 64 (default: one a core)\n"
          "  --max-rooms N            rooms at once (default 2000)\n"
          "  --max-clients N          connections at once, up to 4000 (default 4000)\n"
          "  --max-message-bytes N    largest message, 64 to 65538 (default 16384)\n"
@@ -140,6 +146,7 @@ std::string serverUsage() {
 
 std::optional<ServerOptions> parseServerOptions(const std::vector<std::string>& args, std::string& error) {
   ServerOptions o;
+  o.settings.workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers);
   const SettingTable table = settingTable(o);
 
   std::vector<std::pair<std::string, std::string>> given;  // flag name without "--", value

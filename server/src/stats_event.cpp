@@ -17,15 +17,15 @@ uint64_t residentKiB() {
 
 }  // namespace
 
-LogFields statsEvent(const engine::net::RoomServer& server) {
-  const engine::net::ServerStats& s = server.stats();
+LogFields statsEvent(const engine::net::ServerSnapshot& server) {
+  const engine::net::ServerStats& s = server.stats;
   const auto n = [](uint64_t v) { return std::to_string(v); };
   const uint64_t refused =
       s.refusedVersion + s.refusedFull + s.refusedHandshake + s.refusedPerAddress + s.refusedConnects;
   return {{"event", "stats"},
-          {"rooms", n(server.roomCount())},
-          {"players", n(server.playerCount())},
-          {"clients", n(server.clientCount())},
+          {"rooms", n(server.rooms)},
+          {"players", n(server.players)},
+          {"clients", n(server.clients)},
           {"messages", n(s.messagesHandled)},
           {"refused", n(refused)},
           {"dropped", n(s.droppedTotal())},

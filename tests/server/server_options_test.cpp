@@ -3,8 +3,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "log_line.h"
 #include "server_options.h"
@@ -36,9 +38,11 @@ TEST_F(ServerSettingsFileTest, TheFileSetsWhatItNamesAndLeavesTheRestAtTheirDefa
       "max-rooms = 12\r\n"
       "max-message-rate = 50\n"
       "game-version = 1.2 beta\n"
-      "stats-interval = 0\n");
+      "stats-interval = 0\n"
+      "workers = 3\n");
   const std::optional<ServerOptions> o = parse({"--config", file});
   ASSERT_TRUE(o) << error_;
+  EXPECT_EQ(o->settings.workers, 3u);
   EXPECT_EQ(o->settings.bindAddress, "0.0.0.0");
   EXPECT_EQ(o->settings.port, 47999);
   EXPECT_EQ(o->settings.maxRooms, 12u);
@@ -46,6 +50,12 @@ TEST_F(ServerSettingsFileTest, TheFileSetsWhatItNamesAndLeavesTheRestAtTheirDefa
   EXPECT_EQ(o->settings.gameVersion, "1.2 beta");
   EXPECT_EQ(o->statsIntervalSeconds, 0);
   EXPECT_EQ(o->settings.maxClients, engine::net::ServerSettings{}.maxClients);
+}
+
+TEST_F(ServerSettingsFileTest, WorkersDefaultToOneACore) {
+  const std::optional<ServerOptions> o = parse({});
+  ASSERT_TRUE(o) << error_;
+  EXPECT_EQ(o->settings.workers, std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 64));
 }
 
 TEST_F(ServerSettingsFileTest, FlagsOverrideTheFileWhereverTheyStand) {

@@ -24,12 +24,31 @@ double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-class NetServerProcessTest : public ::testing::Test {
+// A server for a fixture's tests, run with the test's number of workers (its parameter), on a
+// free port, reading the tests' own scenes.
+class ServedTest : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override {
-    port_ = server_.waitUntilListening().value_or(0);
-    ASSERT_NE(port_, 0) << server_.log();
+  void start(uint32_t peerTimeoutMs, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--port", "0", "--peer-timeout-ms", std::to_string(peerTimeoutMs),
+                                  "--stats-interval", "0", "--assets", testAssets(),
+                                  "--workers", std::to_string(GetParam())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_ = std::make_unique<ServerProcess>(args);
+    port_ = server_->waitUntilListening().value_or(0);
+    ASSERT_NE(port_, 0) << server_->log();
   }
+
+  std::unique_ptr<ServerProcess> server_;
+  uint16_t port_ = 0;
+};
+
+std::string workersName(const ::testing::TestParamInfo<int>& info) {
+  return std::to_string(info.param) + (info.param == 1 ? "Worker" : "Workers");
+}
+
+class NetServerProcessTest : public ServedTest {
+ protected:
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start(1000, extraArgs_)); }
 
   TestDevice& device(const std::string& nickname) {
     devices_.push_back(std::make_unique<TestDevice>(
@@ -58,12 +77,11 @@ class NetServerProcessTest : public ::testing::Test {
   }
 
   static constexpr uint32_t kTimeoutMs = 1000;
-  ServerProcess server_{{"--port", "0", "--peer-timeout-ms", "1000", "--stats-interval", "0", "--assets", testAssets()}};
-  uint16_t port_ = 0;
+  std::vector<std::string> extraArgs_;
   std::vector<std::unique_ptr<TestDevice>> devices_;
 };
 
-TEST_F(NetServerProcessTest, FirstCreatesSecondJoinsThirdLandsInANewRoom) {
+TEST_P(NetServerProcessTest, FirstCreatesSecondJoinsThirdLandsInANewRoom) {
   TestDevice& a = inRoom("A");
   TestDevice& b = inRoom("B");
   TestDevice& c = inRoom("C");
@@ -76,7 +94,7 @@ TEST_F(NetServerProcessTest, FirstCreatesSecondJoinsThirdLandsInANewRoom) {
   EXPECT_EQ(a.all<events::PlayerEntered>()[0].player.nickname, "B");
 }
 
-TEST_F(NetServerProcessTest, TwoJoiningAtOnceNeverMakeThree) {
+TEST_P(NetServerProcessTest, TwoJoiningAtOnceNeverMakeThree) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     devices_.clear();
     TestDevice& host = inRoom("host");
@@ -98,7 +116,98 @@ TEST_F(NetServerProcessTest, TwoJoiningAtOnceNeverMakeThree) {
   }
 }
 
-TEST_F(NetServerProcessTest, ALateJoinerReceivesEarlierCreationsButNoCall) {
+// Many devices of one address matching at once, spread by the system over the workers.
+class NetServerLobbyTest : public NetServerProcessTest {
+ protected:
+  NetServerLobbyTest() { extraArgs_ = {"--max-clients-per-address", "100", "--max-connects-per-address", "1000"}; }
+
+  // Every one of `seekers` asks for a random seat at once; those seated.
+  std::vector<TestDevice*> seekSeats(const std::vector<TestDevice*>& seekers) {
+    std::vector<size_t> answers;
+    for (TestDevice* d : seekers) {
+      answers.push_back(d->count<events::JoinedRoom>() + d->count<events::RandomJoinFailed>());
+      d->client.joinRandomRoom();
+    }
+    EXPECT_TRUE(pumpUntil([&] {
+      for (size_t i = 0; i < seekers.size(); ++i)
+        if (seekers[i]->count<events::JoinedRoom>() + seekers[i]->count<events::RandomJoinFailed>() == answers[i])
+          return false;
+      return true;
+    }));
+    std::vector<TestDevice*> seated;
+    for (TestDevice* d : seekers)
+      if (d->client.inRoom()) seated.push_back(d);
+    return seated;
+  }
+  // Room name -> devices in it.
+  std::map<std::string, std::vector<TestDevice*>> rooms() const {
+    std::map<std::string, std::vector<TestDevice*>> byName;
+    for (const auto& d : devices_)
+      if (d->client.inRoom()) byName[d->client.roomName()].push_back(d.get());
+    return byName;
+  }
+};
+
+TEST_P(NetServerLobbyTest, ManyMatchingAtOnceNeverOverfillARoomAndEveryPairPlaysAcrossWorkers) {
+  constexpr size_t kRooms = 12;
+  constexpr size_t kSeekers = 36;
+  std::vector<TestDevice*> creators, seekers;
+  for (size_t i = 0; i < kRooms; ++i) creators.push_back(&device("c" + std::to_string(i)));
+  for (size_t i = 0; i < kSeekers; ++i) seekers.push_back(&device("s" + std::to_string(i)));
+  for (auto& d : devices_) d->client.connect("1");
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::all_of(devices_.begin(), devices_.end(), [](const auto& d) { return d->client.isConnected(); });
+  }));
+
+  // The rooms are made while the seekers already look for seats; those who find none look again
+  // until every seat is taken.
+  for (TestDevice* c : creators) c->client.createRoom();
+  std::vector<TestDevice*> waiting = seekers;
+  for (int round = 0; round < 50 && waiting.size() > kSeekers - kRooms; ++round)
+    for (TestDevice* d : seekSeats(waiting)) std::erase(waiting, d);
+  for (TestDevice* d : seekSeats(waiting)) std::erase(waiting, d);  // once more, once all are full
+  ASSERT_EQ(rooms().size(), kRooms);
+  ASSERT_EQ(waiting.size(), kSeekers - kRooms);
+  for (const auto& [name, in] : rooms()) EXPECT_EQ(in.size(), 2u) << name;
+
+  // Each pair sees the other and hears it, whichever workers their connections are on.
+  std::vector<NetworkId> castles;
+  for (TestDevice* c : creators) castles.push_back(create(*c, "Castle"));
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const auto& [name, in] : rooms())
+      for (TestDevice* d : in)
+        if (d->client.players().size() != 2 || d->client.objects().empty()) return false;
+    return true;
+  }));
+  for (const auto& [name, in] : rooms()) {
+    TestDevice* seeker = in[0]->client.isMasterClient() ? in[1] : in[0];
+    ASSERT_TRUE(seeker->client.call(seeker->client.objects().begin()->first, RpcTarget::Others, "Ping"));
+  }
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::all_of(creators.begin(), creators.end(), [](TestDevice* c) { return c->count<events::RpcReceived>() == 1; });
+  }));
+
+  // A seat given up goes to exactly one of the many who ask for it at once.
+  std::vector<TestDevice*> leavers;
+  for (const auto& [name, in] : rooms())
+    if (leavers.size() < kRooms / 2) leavers.push_back(in[0]->client.isMasterClient() ? in[1] : in[0]);
+  for (TestDevice* d : leavers) d->client.leaveRoom();
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::all_of(leavers.begin(), leavers.end(), [](TestDevice* d) { return d->count<events::LeftRoom>() == 1; });
+  }));
+  ASSERT_TRUE(pumpUntil([&] {
+    size_t left = 0;
+    for (TestDevice* c : creators) left += c->count<events::PlayerLeft>();
+    return left == leavers.size();
+  }));
+  const std::vector<TestDevice*> reseated = seekSeats(waiting);
+  EXPECT_EQ(reseated.size(), leavers.size());
+  EXPECT_EQ(rooms().size(), kRooms);
+  for (const auto& [name, in] : rooms()) EXPECT_EQ(in.size(), 2u) << name;
+  for (TestDevice* d : reseated) EXPECT_FALSE(d->client.isMasterClient());
+}
+
+TEST_P(NetServerProcessTest, ALateJoinerReceivesEarlierCreationsButNoCall) {
   TestDevice& a = inRoom("A");
   const NetworkId castle = create(a, "Castle");
   const NetworkId removed = create(a, "Effect");
@@ -113,7 +222,7 @@ TEST_F(NetServerProcessTest, ALateJoinerReceivesEarlierCreationsButNoCall) {
   EXPECT_EQ(b.client.findObject(removed), nullptr);
 }
 
-TEST_F(NetServerProcessTest, RemoteCallTargets) {
+TEST_P(NetServerProcessTest, RemoteCallTargets) {
   TestDevice& master = inRoom("M");
   TestDevice& other = inRoom("O");
   const NetworkId castle = create(other, "Castle");
@@ -145,7 +254,7 @@ TEST_F(NetServerProcessTest, RemoteCallTargets) {
   }
 }
 
-TEST_F(NetServerProcessTest, AStreamValueOfTheWrongTypeStopsTheReading) {
+TEST_P(NetServerProcessTest, AStreamValueOfTheWrongTypeStopsTheReading) {
   TestDevice& a = inRoom("A");
   TestDevice& b = inRoom("B");
   const NetworkId unit = create(a, "Knight");
@@ -160,7 +269,7 @@ TEST_F(NetServerProcessTest, AStreamValueOfTheWrongTypeStopsTheReading) {
   EXPECT_EQ(in.valuesRead(), 1u);
 }
 
-TEST_F(NetServerProcessTest, LeavingCleansUpObjectsOnBothSides) {
+TEST_P(NetServerProcessTest, LeavingCleansUpObjectsOnBothSides) {
   TestDevice& a = inRoom("A");
   TestDevice& b = inRoom("B");
   const NetworkId aCastle = create(a, "Castle");
@@ -175,7 +284,7 @@ TEST_F(NetServerProcessTest, LeavingCleansUpObjectsOnBothSides) {
   EXPECT_TRUE(b.client.isMasterClient());
 }
 
-TEST_F(NetServerProcessTest, APeerThatVanishesIsNoticedAndItsObjectsGo) {
+TEST_P(NetServerProcessTest, APeerThatVanishesIsNoticedAndItsObjectsGo) {
   TestDevice& a = inRoom("A");
   RawEnetPeer ghost(port_);
   ghost.send({Hello{kProtocolVersion, "1", "ghost"}, JoinRandomRoom{}});
@@ -193,17 +302,17 @@ TEST_F(NetServerProcessTest, APeerThatVanishesIsNoticedAndItsObjectsGo) {
   EXPECT_EQ(a.count<events::ObjectDestroyed>(), 1u);
 }
 
-TEST_F(NetServerProcessTest, DevicesThatLoseTheServerCleanUpByThemselves) {
+TEST_P(NetServerProcessTest, DevicesThatLoseTheServerCleanUpByThemselves) {
   TestDevice& a = inRoom("A");
   TestDevice& b = inRoom("B");
   create(a, "Castle");
   create(b, "Castle");
   ASSERT_TRUE(pumpUntil([&] { return a.client.objects().size() == 2 && b.client.objects().size() == 2; }));
-  server_.signal(SIGSTOP);  // the server stops answering
+  server_->signal(SIGSTOP);  // the server stops answering
   const bool noticed = pumpUntil([&] {
     return a.count<events::Disconnected>() == 1 && b.count<events::Disconnected>() == 1;
   });
-  server_.signal(SIGCONT);
+  server_->signal(SIGCONT);
   ASSERT_TRUE(noticed);
   for (TestDevice* d : {&a, &b}) {
     EXPECT_EQ(d->all<events::Disconnected>()[0].cause, DisconnectCause::ConnectionLost);
@@ -213,7 +322,7 @@ TEST_F(NetServerProcessTest, DevicesThatLoseTheServerCleanUpByThemselves) {
   }
 }
 
-TEST_F(NetServerProcessTest, AnotherVersionIsRefusedWithItsReason) {
+TEST_P(NetServerProcessTest, AnotherVersionIsRefusedWithItsReason) {
   TestDevice& a = device("A");
   a.matchmake("2");
   ASSERT_TRUE(pumpUntil([&] { return a.count<events::Disconnected>() == 1; }));
@@ -228,7 +337,7 @@ TEST_F(NetServerProcessTest, AnotherVersionIsRefusedWithItsReason) {
   EXPECT_EQ(refused->cause, DisconnectCause::VersionMismatch);
 }
 
-TEST_F(NetServerProcessTest, WritingAnothersStreamOrRemovingAnothersObjectIsRefusedAndTheRoomGoesOn) {
+TEST_P(NetServerProcessTest, WritingAnothersStreamOrRemovingAnothersObjectIsRefusedAndTheRoomGoesOn) {
   TestDevice& a = inRoom("A");
   const NetworkId castle = create(a, "Castle");
   a.pump(secondsNow());
@@ -242,11 +351,11 @@ TEST_F(NetServerProcessTest, WritingAnothersStreamOrRemovingAnothersObjectIsRefu
   EXPECT_EQ(a.count<events::StreamReceived>(), 0u);
   EXPECT_EQ(a.count<events::ObjectDestroyed>(), 0u);
   EXPECT_NE(a.client.findObject(castle), nullptr);
-  EXPECT_EQ(server_.stop(SIGTERM), 0);
-  EXPECT_NE(server_.log().find("not the owner 2"), std::string::npos) << server_.log();
+  EXPECT_EQ(server_->stop(SIGTERM), 0);
+  EXPECT_NE(server_->log().find("not the owner 2"), std::string::npos) << server_->log();
 }
 
-TEST_F(NetServerProcessTest, MalformedPacketsNeverTakeTheServerDown) {
+TEST_P(NetServerProcessTest, MalformedPacketsNeverTakeTheServerDown) {
   {
     RawEnetPeer noisy(port_);
     noisy.send({Hello{kProtocolVersion, "1", "noisy"}});
@@ -262,12 +371,12 @@ TEST_F(NetServerProcessTest, MalformedPacketsNeverTakeTheServerDown) {
   }
   TestDevice& a = inRoom("A");
   EXPECT_TRUE(a.client.inRoom());
-  EXPECT_TRUE(server_.running());
+  EXPECT_TRUE(server_->running());
 }
 
-TEST_F(NetServerProcessTest, StoppingTellsTheClients) {
+TEST_P(NetServerProcessTest, StoppingTellsTheClients) {
   TestDevice& a = inRoom("A");
-  EXPECT_EQ(server_.stop(SIGINT), 0);
+  EXPECT_EQ(server_->stop(SIGINT), 0);
   ASSERT_TRUE(pumpUntil([&] { return a.count<events::Disconnected>() == 1; }));
   EXPECT_EQ(a.all<events::Disconnected>()[0].cause, DisconnectCause::ServerShutdown);
   EXPECT_EQ(a.count<events::LeftRoom>(), 1u);
@@ -284,18 +393,18 @@ std::map<std::string, std::string> lastStatsEvent(const std::string& log) {
   return fields;
 }
 
-TEST_F(NetServerProcessTest, SigusrOneLogsTheStatisticsAsKeyValuesAndTheServerGoesOn) {
+TEST_P(NetServerProcessTest, SigusrOneLogsTheStatisticsAsKeyValuesAndTheServerGoesOn) {
   TestDevice& a = inRoom("A");
   inRoom("B");
   inRoom("C");
   ASSERT_TRUE(pumpUntil([&] { return a.count<events::PlayerEntered>() == 1; }));
   for (int ask = 1; ask <= 2; ++ask) {
-    const size_t before = server_.log().size();
-    server_.signal(SIGUSR1);
-    ASSERT_TRUE(pumpUntil([&] { return server_.log().find("event=stats", before) != std::string::npos; }))
-        << server_.log();
+    const size_t before = server_->log().size();
+    server_->signal(SIGUSR1);
+    ASSERT_TRUE(pumpUntil([&] { return server_->log().find("event=stats", before) != std::string::npos; }))
+        << server_->log();
   }
-  const std::map<std::string, std::string> stats = lastStatsEvent(server_.log());
+  const std::map<std::string, std::string> stats = lastStatsEvent(server_->log());
   EXPECT_EQ(stats.at("rooms"), "2");
   EXPECT_EQ(stats.at("players"), "3");
   EXPECT_EQ(stats.at("clients"), "3");
@@ -303,9 +412,9 @@ TEST_F(NetServerProcessTest, SigusrOneLogsTheStatisticsAsKeyValuesAndTheServerGo
   EXPECT_GT(std::stoull(stats.at("messages")), 0u);
   EXPECT_GT(std::stoull(stats.at("rss_kb")), 100u);
   EXPECT_EQ(stats.at("level"), "info");
-  EXPECT_TRUE(server_.running());
+  EXPECT_TRUE(server_->running());
   // Every line of the log is key=value pairs, a client's nickname included.
-  std::istringstream lines(server_.log());
+  std::istringstream lines(server_->log());
   for (std::string line; std::getline(lines, line);)
     EXPECT_TRUE(std::regex_match(line, std::regex(R"(time=\S+ level=(info|warn|error)( [a-z_]+=(\S+|"([^"\\]|\\.)*"))+)")))
         << line;
@@ -341,6 +450,8 @@ TEST(NetServerCommandLine, WrongArgumentsExitWithCode2AndSayWhy) {
       {{"--max-clients-per-address", "0"}, "--max-clients-per-address takes"},
       {{"--max-connects-per-address", "1e9"}, "--max-connects-per-address takes"},
       {{"--idle-timeout", "forever"}, "--idle-timeout takes"},
+      {{"--workers", "0"}, "--workers takes a number from 1 to 64"},
+      {{"--workers", "65"}, "--workers takes a number from 1 to 64"},
       {{"--assets", ""}, "--assets takes"},
       {{"stray"}, "unknown option \"stray\""},
       {{"--config", "/nonexistent/battlements.conf"}, "cannot read the settings file"},
@@ -353,12 +464,15 @@ TEST(NetServerCommandLine, WrongArgumentsExitWithCode2AndSayWhy) {
 }
 
 TEST(NetServerCommandLine, AnAddressInUseIsAnError) {
-  ServerProcess first({"--port", "0"});
-  const std::optional<uint16_t> port = first.waitUntilListening();
-  ASSERT_TRUE(port);
-  ServerProcess second({"--port", std::to_string(*port)});
-  EXPECT_EQ(second.waitForExit(), 1);
-  EXPECT_NE(second.log().find("cannot listen"), std::string::npos) << second.log();
+  // Workers share their port with one another, never with a second server.
+  for (const auto& [firstWorkers, secondWorkers] : {std::pair{"1", "4"}, {"4", "1"}, {"4", "4"}}) {
+    ServerProcess first({"--port", "0", "--workers", firstWorkers});
+    const std::optional<uint16_t> port = first.waitUntilListening();
+    ASSERT_TRUE(port);
+    ServerProcess second({"--port", std::to_string(*port), "--workers", secondWorkers});
+    EXPECT_EQ(second.waitForExit(), 1) << firstWorkers << " then " << secondWorkers;
+    EXPECT_NE(second.log().find("cannot listen"), std::string::npos) << second.log();
+  }
   ServerProcess badAddress({"--port", "0", "--bind", "not-an-address"});
   EXPECT_EQ(badAddress.waitForExit(), 1);
   EXPECT_NE(badAddress.log().find("not an IPv4 address"), std::string::npos);
@@ -367,16 +481,9 @@ TEST(NetServerCommandLine, AnAddressInUseIsAnError) {
 
 // A server for the tests of its limits: a long peer timeout, so that only the server's own rules
 // close anybody, and small caps where a test needs them.
-class NetServerLimitsTest : public ::testing::Test {
+class NetServerLimitsTest : public ServedTest {
  protected:
-  void start(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--port", "0", "--peer-timeout-ms", "10000", "--stats-interval", "0",
-                                  "--assets", testAssets()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    server_ = std::make_unique<ServerProcess>(args);
-    port_ = server_->waitUntilListening().value_or(0);
-    ASSERT_NE(port_, 0) << server_->log();
-  }
+  void start(const std::vector<std::string>& extra) { ServedTest::start(10000, extra); }
   // A raw peer in a room of its own (create) or the oldest open one; its actor number.
   ActorNumber enterRoom(RawEnetPeer& peer, bool create) {
     peer.send({Hello{kProtocolVersion, "1", create ? "writer" : "reader"},
@@ -391,12 +498,9 @@ class NetServerLimitsTest : public ::testing::Test {
     values.emplace_back(std::in_place_type<int32_t>, marker);
     return values;
   }
-
-  std::unique_ptr<ServerProcess> server_;
-  uint16_t port_ = 0;
 };
 
-TEST_F(NetServerLimitsTest, AnAddressHoldsOnlyItsShareOfConnections) {
+TEST_P(NetServerLimitsTest, AnAddressHoldsOnlyItsShareOfConnections) {
   ASSERT_NO_FATAL_FAILURE(start({"--max-clients-per-address", "3"}));
   std::vector<std::unique_ptr<RawEnetPeer>> peers;
   for (int i = 0; i < 3; ++i) {
@@ -415,7 +519,7 @@ TEST_F(NetServerLimitsTest, AnAddressHoldsOnlyItsShareOfConnections) {
   EXPECT_TRUE(elsewhere.waitFor<Welcome>());
 }
 
-TEST_F(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {
+TEST_P(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {
   ASSERT_NO_FATAL_FAILURE(start({"--max-clients", "40"}));
   ForgedConnects forger("127.0.0.2", port_);
   ASSERT_TRUE(forger.ok());
@@ -442,7 +546,7 @@ TEST_F(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {
   EXPECT_NE(server_->log().find("connects over the rate"), std::string::npos) << server_->log();
 }
 
-TEST_F(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythingElse) {
+TEST_P(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythingElse) {
   ASSERT_NO_FATAL_FAILURE(start({}));
   RawEnetPeer writer(port_), reader(port_);
   const ActorNumber actor = enterRoom(writer, true);
@@ -466,7 +570,7 @@ TEST_F(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythi
   EXPECT_NE(server_->log().find("superseded states"), std::string::npos) << server_->log();
 }
 
-TEST_F(NetServerLimitsTest, AReaderThatStaysBehindIsClosedWithTheReasonAndTheRoomGoesOn) {
+TEST_P(NetServerLimitsTest, AReaderThatStaysBehindIsClosedWithTheReasonAndTheRoomGoesOn) {
   ASSERT_NO_FATAL_FAILURE(start({}));
   RawEnetPeer writer(port_), reader(port_);
   const ActorNumber actor = enterRoom(writer, true);
@@ -515,6 +619,12 @@ TEST(NetServerCommandLine, TheServerCreatesOnlyWhatTheGamesScenesDeclareNetworke
   EXPECT_EQ(tests.stop(SIGTERM), 0);
   EXPECT_NE(tests.log().find("\\\"Shop\\\", which no scene declares networked"), std::string::npos) << tests.log();
 }
+
+// Every test of the server as a client sees it holds with one worker and with several, where
+// the two players of a room are mostly on different workers.
+INSTANTIATE_TEST_SUITE_P(Workers, NetServerProcessTest, ::testing::Values(1, 4), workersName);
+INSTANTIATE_TEST_SUITE_P(Workers, NetServerLobbyTest, ::testing::Values(1, 4), workersName);
+INSTANTIATE_TEST_SUITE_P(Workers, NetServerLimitsTest, ::testing::Values(1, 4), workersName);
 
 }  // namespace
 }  // namespace battlements::testing

@@ -2,12 +2,23 @@
 
 namespace engine::net {
 
+std::optional<EncodedMessage> encodeForQueue(const Message& message) {
+  EncodedMessage encoded;
+  if (!encodeMessage(message, encoded.bytes)) return std::nullopt;
+  if (const auto* state = std::get_if<StreamState>(&message)) encoded.stateOf = state->id;
+  return encoded;
+}
+
 bool OutgoingQueue::push(const Message& message) {
-  Bytes encoded;
-  if (!encodeMessage(message, encoded)) return false;
-  NetworkId stateOf = 0;
-  if (const auto* state = std::get_if<StreamState>(&message)) {
-    stateOf = state->id;
+  std::optional<EncodedMessage> encoded = encodeForQueue(message);
+  if (!encoded) return false;
+  push(std::move(*encoded));
+  return true;
+}
+
+void OutgoingQueue::push(EncodedMessage message) {
+  const NetworkId stateOf = message.stateOf;
+  if (stateOf != 0) {
     auto waiting = waitingState_.find(stateOf);
     if (waiting != waitingState_.end()) {
       // The newer state goes at the end, behind everything sent before it.
@@ -19,9 +30,8 @@ bool OutgoingQueue::push(const Message& message) {
     }
     waitingState_[stateOf] = firstSerial_ + entries_.size();
   }
-  bytes_ += encoded.size();
-  entries_.push_back(Entry{std::move(encoded), stateOf});
-  return true;
+  bytes_ += message.bytes.size();
+  entries_.push_back(Entry{std::move(message.bytes), stateOf});
 }
 
 std::vector<Bytes> OutgoingQueue::take(size_t budget, size_t maxPacketBytes) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -13,10 +14,19 @@
 
 namespace engine::net {
 
+// A message as a queue keeps it: encoded, with the object whose state it is (0 for any other).
+struct EncodedMessage {
+  Bytes bytes;
+  NetworkId stateOf = 0;
+};
+// Null when the message does not fit the wire format.
+std::optional<EncodedMessage> encodeForQueue(const Message& message);
+
 class OutgoingQueue {
  public:
   // False when the message does not fit the wire format; nothing is queued then.
   [[nodiscard]] bool push(const Message& message);
+  void push(EncodedMessage message);
   // Packs waiting messages, in order, into packets of at most maxPacketBytes, until about
   // `budget` bytes are taken (at least one message when any waits).
   std::vector<Bytes> take(size_t budget, size_t maxPacketBytes = kMaxPacketBytes);

@@ -14,12 +14,7 @@ size_t storedBytes(const StreamState& state) {
   return bytes;
 }
 
-Room::Room(uint64_t serial, std::string name, RoomOptions options)
-    : serial_(serial), name_(std::move(name)), options_(options) {}
-
-bool Room::acceptsPlayers() const {
-  return options_.open && players_.size() < options_.maxPlayers && freeActor().has_value();
-}
+Room::Room(uint64_t serial, std::string name) : serial_(serial), name_(std::move(name)) {}
 
 std::optional<ActorNumber> Room::freeActor() const {
   constexpr ActorNumber range = kMaxActorNumber - kFirstPlayerActor + 1;

@@ -32,16 +32,12 @@ size_t storedBytes(const StreamState& state);
 
 class Room {
  public:
-  Room(uint64_t serial, std::string name, RoomOptions options);
+  Room(uint64_t serial, std::string name);
 
   uint64_t serial() const { return serial_; }
   const std::string& name() const { return name_; }
-  bool acceptsPlayers() const;
   // Null when every actor number is taken.
   std::optional<ActorNumber> freeActor() const;
-  // What random matchmaking may pick.
-  bool findable() const { return options_.visible && acceptsPlayers(); }
-  bool empty() const { return players_.empty(); }
 
   // Numbers the newcomer; the first player is the master client. Numbers are reused round the
   // range, so a room never runs out of them; one that left is the last to be used again.
@@ -69,7 +65,6 @@ class Room {
  private:
   uint64_t serial_;
   std::string name_;
-  RoomOptions options_;
   std::vector<RoomPlayer> players_;
   ActorNumber master_ = 0;
   ActorNumber nextActor_ = kFirstPlayerActor;

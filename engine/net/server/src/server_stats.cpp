@@ -26,6 +26,27 @@ uint64_t ServerStats::droppedTotal() const {
   return std::accumulate(dropped.begin(), dropped.end(), uint64_t{0});
 }
 
+ServerStats& ServerStats::operator+=(const ServerStats& o) {
+  for (auto [mine, theirs] : {std::pair{&connections, o.connections}, {&refusedVersion, o.refusedVersion},
+                              {&refusedFull, o.refusedFull}, {&refusedHandshake, o.refusedHandshake},
+                              {&refusedPerAddress, o.refusedPerAddress}, {&closedIdle, o.closedIdle},
+                              {&closedOverRate, o.closedOverRate}, {&closedTooSlow, o.closedTooSlow},
+                              {&supersededStates, o.supersededStates}, {&refusedConnects, o.refusedConnects},
+                              {&expiredHalfOpen, o.expiredHalfOpen}, {&roomsCreated, o.roomsCreated},
+                              {&messagesHandled, o.messagesHandled}})
+    *mine += theirs;
+  for (size_t i = 0; i < kDropReasonCount; ++i) dropped[i] += o.dropped[i];
+  return *this;
+}
+
+ServerSnapshot& ServerSnapshot::operator+=(const ServerSnapshot& o) {
+  stats += o.stats;
+  rooms += o.rooms;
+  players += o.players;
+  clients += o.clients;
+  return *this;
+}
+
 std::string ServerStats::summary() const {
   std::string s = "connections " + std::to_string(connections) + ", refused " +
                   std::to_string(refusedVersion + refusedFull + refusedHandshake + refusedPerAddress) +

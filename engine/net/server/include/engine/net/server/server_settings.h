@@ -13,6 +13,9 @@ namespace engine::net {
 struct ServerSettings {
   std::string bindAddress = "127.0.0.1";
   uint16_t port = kDefaultServerPort;  // 0: any free port
+  // Threads serving the port, each with a socket of its own on it; the system keeps each client
+  // on one of them. A room lives on the worker of the client that created it.
+  size_t workers = 1;
   // Only clients of this game version are admitted, so only they meet.
   std::string gameVersion = "1";
   size_t maxRooms = 2000;

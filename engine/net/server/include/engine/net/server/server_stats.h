@@ -1,6 +1,7 @@
 #pragma once
 // Counters of a room server, for its log and its tests.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,16 @@ struct ServerStats {
   uint64_t droppedTotal() const;
   // One readable line: "connections 12, rooms created 5, messages 3400, dropped 2 (...)".
   std::string summary() const;
+  ServerStats& operator+=(const ServerStats& other);
+};
+
+// A server's counters and what it holds now, summed over its workers.
+struct ServerSnapshot {
+  ServerStats stats;
+  size_t rooms = 0;
+  size_t players = 0;  // clients in a room
+  size_t clients = 0;
+  ServerSnapshot& operator+=(const ServerSnapshot& other);
 };
 
 }  // namespace engine::net
