@@ -48,7 +48,7 @@ std::vector<std::filesystem::path> assetRoots(const Options& options) {
 
 }  // namespace
 
-Session::Session(const Options& options, bool headless) : options_(options) {
+Session::Session(const Options& options, bool headless, engine::net::TransportFactory transport) : options_(options) {
   registerAllComponents();
   engine::Assets::setRoots(assetRoots(options));
   engine::EngineConfig config;
@@ -85,12 +85,14 @@ Session::Session(const Options& options, bool headless) : options_(options) {
   std::string why;
   std::optional<engine::net::ServerEndpoint> server;
   if (!options.server.empty()) server = engine::net::parseServerEndpoint(options.server, why);
-  // A room server started here creates over the network only what the game's scenes declare.
-  std::set<std::string, std::less<>> networkedTemplates;
-  if (!engine::loadNetworkedTemplates(networkedTemplates, why))
-    engine::log::error("no template can be created over the network: " + why);
-  auto& client = e.ownService(std::make_unique<engine::net::NetClient>(
-      engine::net::serverConnection(server, engine::net::kDefaultServerPort, std::move(networkedTemplates))));
+  if (!transport) {
+    // A room server started here creates over the network only what the game's scenes declare.
+    std::set<std::string, std::less<>> networkedTemplates;
+    if (!engine::loadNetworkedTemplates(networkedTemplates, why))
+      engine::log::error("no template can be created over the network: " + why);
+    transport = engine::net::serverConnection(server, engine::net::kDefaultServerPort, std::move(networkedTemplates));
+  }
+  auto& client = e.ownService(std::make_unique<engine::net::NetClient>(std::move(transport)));
   client.setServerLabel(server ? options.server : "this machine, port " + std::to_string(engine::net::kDefaultServerPort));
   client_ = &client;
   e.emplaceSystem<engine::net::NetWorld>(e, client);

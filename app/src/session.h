@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/net/client_transport.h"
 #include "options.h"
 
 namespace engine {
@@ -20,8 +21,9 @@ namespace app {
 
 class Session {
  public:
-  // Headless sessions use the null audio backend and draw nothing.
-  Session(const Options& options, bool headless);
+  // Headless sessions use the null audio backend and draw nothing. A given transport replaces
+  // the room server that the options name (two games in one process share an in-process one).
+  Session(const Options& options, bool headless, engine::net::TransportFactory transport = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -1,6 +1,6 @@
-// The menus read as words: screenshots of the main menu and the level map, read back by an OCR
-// program (tesseract), name what each button does. Light label text is kept, everything else is
-// blanked, so the reading does not depend on the colours behind the labels.
+// The menus read as words: screenshots of the main menu, the level map and the online menu, read
+// back by an OCR program (tesseract), name what each button does. Light label text is kept,
+// everything else is blanked, so the reading does not depend on the colours behind the labels.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -74,9 +74,11 @@ class MenuWords : public ::testing::Test {
 
   // The words read off a screenshot of `scene`, lower case.
   std::string read(const std::string& scene, const std::string& size, const std::string& extra = "") {
-    const std::string shot = (dir_ / (scene + ".png")).string(), plain = (dir_ / (scene + "_labels.png")).string();
+    std::string file = scene;
+    std::replace(file.begin(), file.end(), ' ', '_');
+    const std::string shot = (dir_ / (file + ".png")).string(), plain = (dir_ / (file + "_labels.png")).string();
     std::string out;
-    const std::string args = "--screenshot " + shot + " --scene " + scene + " --seconds 0.5 --dt 0.05 --screen " + size +
+    const std::string args = "--screenshot " + shot + " --scene '" + scene + "' --seconds 0.5 --dt 0.05 --screen " + size +
                              " --prefs " + (dir_ / "p.sqlite").string() + " " + extra;
     const int code = run(std::string(BM_LAUNCHER " ") + BM_BINARY_DIR + "/app/battlements " + args, out);
     EXPECT_EQ(code, 0) << out;
@@ -99,6 +101,14 @@ TEST_F(MenuWords, MainMenuNamesItsButtons) {
     for (const std::string expected : {"play", "rate the", "more", "privacy", "share", "quit"})
       EXPECT_NE(words.find(expected), std::string::npos) << "'" << expected << "' not in: " << words;
   }
+}
+
+// A fresh installation opens the online menu on its name screen; the menu's title stays readable
+// above it.
+TEST_F(MenuWords, OnlineNameScreenShowsTheTitleAndThePrompt) {
+  const std::string words = read("Start Menu", "1280x720");
+  for (const std::string expected : {"online battle", "enter your name"})
+    EXPECT_NE(words.find(expected), std::string::npos) << "'" << expected << "' not in: " << words;
 }
 
 TEST_F(MenuWords, LevelMapShowsHeadingNumbersAndOnlineButton) {

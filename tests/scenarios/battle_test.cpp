@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_harness.h"
-#include "game/campaign/arrow.h"
+#include "game/core/arrow.h"
 #include "engine/data/world_dump.h"
 #include "engine/ui/alpha_group.h"
 #include "engine/ui/image.h"

@@ -7,7 +7,6 @@
 namespace engine::nav {
 namespace {
 
-constexpr int kQueryNodes = 256;  // moveAlongSurface and friends need only a few
 constexpr float kKeepWithin = 1e-3f;
 
 Vec3 toVec3(const float* v) { return {v[0], v[1], v[2]}; }
@@ -34,19 +33,18 @@ std::unique_ptr<NavMesh> NavMesh::create(DetourData data, const NavGeometry& geo
                                          std::string& error) {
   std::unique_ptr<NavMesh> m(new NavMesh());
   m->mesh_.reset(dtAllocNavMesh());
-  m->query_.reset(dtAllocNavMeshQuery());
-  if (!m->mesh_ || !m->query_ || dtStatusFailed(m->mesh_->init(data.bytes.get(), data.size, DT_TILE_FREE_DATA))) {
+  if (!m->mesh_ || dtStatusFailed(m->mesh_->init(data.bytes.get(), data.size, DT_TILE_FREE_DATA))) {
     error = "Detour refused the mesh data";
     return nullptr;
   }
   data.bytes.release();  // the mesh frees it now
-  if (dtStatusFailed(m->query_->init(m->mesh_.get(), kQueryNodes))) {
-    error = "could not set up mesh queries";
-    return nullptr;
-  }
   const dtNavMesh& mesh = *m->mesh_;
   m->tile_ = mesh.getTile(0);
-  m->polyBase_ = mesh.getPolyRefBase(m->tile_);
+  if (m->tile_->header->bvNodeCount == 0) {
+    error = "the mesh data has no bounding-volume tree";
+    return nullptr;
+  }
+  m->queries_.emplace(*m->tile_);
   m->boundsMin_ = toVec3(m->tile_->header->bmin);
   m->boundsMax_ = toVec3(m->tile_->header->bmax);
   m->buildGraph();
@@ -136,17 +134,12 @@ void NavMesh::findFlatHeights(const NavGeometry& geometry, float cellHeight) {
 
 float NavMesh::heightAt(PolyIndex poly, const Vec3& point) const {
   if (!std::isnan(flatHeights_[poly])) return flatHeights_[poly];
-  float h = 0;
-  if (dtStatusSucceed(query_->getPolyHeight(ref(poly), &point.x, &h))) return h;
-  float closest[3];
-  query_->closestPointOnPoly(ref(poly), &point.x, closest, nullptr);
-  return closest[1];
+  if (const std::optional<float> h = queries_->polyHeight(poly, point)) return *h;
+  return queries_->closestOnPoly(poly, point).y;
 }
 
 Vec3 NavMesh::closestOnPoly(PolyIndex poly, const Vec3& point) const {
-  float closest[3];
-  query_->closestPointOnPoly(ref(poly), &point.x, closest, nullptr);
-  Vec3 p = toVec3(closest);
+  Vec3 p = queries_->closestOnPoly(poly, point);
   p.y = heightAt(poly, p);
   return p;
 }
@@ -155,21 +148,16 @@ std::optional<MeshPoint> NavMesh::nearest(const Vec3& point) const {
   // Widening boxes: a hit no farther than the box's half width is the nearest there is.
   const Vec3 centre = (boundsMin_ + boundsMax_) * 0.5f;
   const float reach = distance(point, centre) + distance(boundsMin_, boundsMax_);
-  dtPolyRef found = 0;
-  float at[3] = {0, 0, 0};
+  std::optional<MeshPoint> found;
   for (float e = 2.0f;; e *= 4.0f) {
-    const float half[3] = {e, std::max(e, 4.0f), e};
-    dtPolyRef r = 0;
-    float p[3];
-    if (dtStatusSucceed(query_->findNearestPoly(&point.x, half, &filter_, &r, p)) && r) {
-      found = r;
-      std::copy(p, p + 3, at);
-      if (distance(toVec3(p), point) <= e) break;
+    if (const std::optional<MeshPoint> hit = queries_->nearestInBox(point, Vec3(e, std::max(e, 4.0f), e))) {
+      found = hit;
+      if (distance(hit->position, point) <= e) break;
     }
     if (e > reach) break;
   }
   if (!found) return std::nullopt;
-  MeshPoint result{toVec3(at), index(found)};
+  MeshPoint result = *found;
   result.position.y = heightAt(result.poly, result.position);
   if (distance(result.position, point) <= kKeepWithin) result.position = point;
   return result;
@@ -192,17 +180,12 @@ std::optional<MeshPoint> NavMesh::nearestOnIsland(const Vec3& point, int island)
 }
 
 std::optional<float> NavMesh::heightUnder(const Vec3& point) const {
-  const float half[3] = {0.01f, std::max(std::abs(point.y - boundsMin_.y), std::abs(point.y - boundsMax_.y)) + 1.0f,
-                         0.01f};
-  constexpr int kMaxPolys = 64;
-  dtPolyRef polys[kMaxPolys];
-  int count = 0;
-  query_->queryPolygons(&point.x, half, &filter_, polys, &count, kMaxPolys);
+  const Vec3 half(0.01f, std::max(std::abs(point.y - boundsMin_.y), std::abs(point.y - boundsMax_.y)) + 1.0f, 0.01f);
+  queries_->polygonsInBox(point, half, polys_);
   std::optional<float> best;
-  for (int i = 0; i < count; ++i) {
-    float h = 0;
-    if (dtStatusFailed(query_->getPolyHeight(polys[i], &point.x, &h))) continue;  // not over this polygon
-    h = heightAt(index(polys[i]), point);
+  for (const PolyIndex poly : polys_) {
+    if (!queries_->polyHeight(poly, point)) continue;  // not over this polygon
+    const float h = heightAt(poly, point);
     if (!best || std::abs(h - point.y) < std::abs(*best - point.y)) best = h;
   }
   return best;
@@ -224,15 +207,7 @@ bool NavMesh::contains(PolyIndex poly, const Vec3& point) const {
 MeshPoint NavMesh::moveAlong(const MeshPoint& from, const Vec3& to) const {
   // Most steps stay inside the polygon they start in: no search needed.
   if (contains(from.poly, to)) return {Vec3(to.x, heightAt(from.poly, to), to.z), from.poly};
-  constexpr int kMaxVisited = 16;
-  dtPolyRef visited[kMaxVisited];
-  int count = 0;
-  float result[3];
-  if (dtStatusFailed(query_->moveAlongSurface(ref(from.poly), &from.position.x, &to.x, &filter_, result, visited,
-                                              &count, kMaxVisited)) ||
-      count == 0)
-    return from;
-  MeshPoint moved{toVec3(result), index(visited[count - 1])};
+  MeshPoint moved = queries_->moveAlong(from, to);
   moved.position.y = heightAt(moved.poly, moved.position);
   return moved;
 }
@@ -240,25 +215,16 @@ MeshPoint NavMesh::moveAlong(const MeshPoint& from, const Vec3& to) const {
 size_t NavMesh::straightPath(const Vec3& start, const Vec3& end, std::span<const PolyIndex> corridor,
                              std::span<Corner> out) const {
   if (corridor.empty() || out.empty()) return 0;
-  corridorRefs_.resize(corridor.size());
-  for (size_t i = 0; i < corridor.size(); ++i) corridorRefs_[i] = ref(corridor[i]);
-  const size_t maxPoints = out.size() + 1;  // Detour lists the start too
-  points_.resize(maxPoints * 3);
-  pointFlags_.resize(maxPoints);
-  pointRefs_.resize(maxPoints);
-  int count = 0;
-  query_->findStraightPath(&start.x, &end.x, corridorRefs_.data(), static_cast<int>(corridor.size()), points_.data(),
-                           pointFlags_.data(), pointRefs_.data(), &count, static_cast<int>(maxPoints));
+  queries_->straightPath(start, end, corridor, out.size() + 1, points_);  // the start comes first
   size_t n = 0;
-  for (int i = 1; i < count && n < out.size(); ++i) {
-    const Vec3 p = toVec3(&points_[static_cast<size_t>(i) * 3]);
-    const bool isEnd = (pointFlags_[static_cast<size_t>(i)] & DT_STRAIGHTPATH_END) != 0;
+  for (size_t i = 1; i < points_.size() && n < out.size(); ++i) {
+    const PathPoint& p = points_[i];
     // A turn the agent stands on is behind it already.
-    if (!isEnd && glm::length(Vec2(p.x - start.x, p.z - start.z)) < 0.01f) continue;
+    if (!p.end && glm::length(Vec2(p.position.x - start.x, p.position.z - start.z)) < 0.01f) continue;
     Corner& c = out[n++];
-    c.end = isEnd;
-    c.poly = pointRefs_[static_cast<size_t>(i)] ? index(pointRefs_[static_cast<size_t>(i)]) : corridor.back();
-    c.position = isEnd ? end : Vec3(p.x, heightAt(c.poly, p), p.z);
+    c.end = p.end;
+    c.poly = p.poly != kNoPoly ? p.poly : corridor.back();
+    c.position = p.end ? end : Vec3(p.position.x, heightAt(c.poly, p.position), p.position.z);
   }
   return n;
 }

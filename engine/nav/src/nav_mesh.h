@@ -1,8 +1,8 @@
 #pragma once
-// The built navigation mesh: Detour's mesh and query, plus what the agents need on top of it —
-// the polygon graph with its shared edges, the islands of connected ground and exact heights.
+// The built navigation mesh: Detour's mesh data and our queries over it, plus what the agents need
+// on top of it — the polygon graph with its shared edges, the islands of connected ground and
+// exact heights.
 #include <DetourNavMesh.h>
-#include <DetourNavMeshQuery.h>
 
 #include <cstdint>
 #include <memory>
@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "mesh_queries.h"
 #include "nav_geometry.h"
 #include "nav_mesh_builder.h"
 
 namespace engine::nav {
-
-using PolyIndex = uint32_t;
-inline constexpr PolyIndex kNoPoly = UINT32_MAX;
-
-struct MeshPoint {
-  Vec3 position{0, 0, 0};
-  PolyIndex poly = kNoPoly;
-};
 
 struct Corner {
   Vec3 position{0, 0, 0};
@@ -72,7 +65,6 @@ class NavMesh {
 
  private:
   NavMesh() = default;
-  dtPolyRef ref(PolyIndex poly) const { return polyBase_ | poly; }
   PolyIndex index(dtPolyRef ref) const { return mesh_->decodePolyIdPoly(ref); }
   void buildGraph();
   void findIslands();
@@ -80,13 +72,10 @@ class NavMesh {
 
   struct DetourDeleter {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
-    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
   };
   std::unique_ptr<dtNavMesh, DetourDeleter> mesh_;
-  std::unique_ptr<dtNavMeshQuery, DetourDeleter> query_;
-  dtQueryFilter filter_;
   const dtMeshTile* tile_ = nullptr;
-  dtPolyRef polyBase_ = 0;
+  std::optional<MeshQueries> queries_;
   Vec3 boundsMin_{0, 0, 0};
   Vec3 boundsMax_{0, 0, 0};
   std::vector<uint32_t> linkStart_;  // links of poly i: links_[linkStart_[i] .. linkStart_[i + 1])
@@ -95,11 +84,9 @@ class NavMesh {
   // Exact height of a level polygon (NaN when it is not level): Recast's voxels lift the mesh by
   // up to one cell height, so a level polygon takes the height of the face it was built from.
   std::vector<float> flatHeights_;
-  // Buffers for straightPath.
-  mutable std::vector<dtPolyRef> corridorRefs_;
-  mutable std::vector<float> points_;
-  mutable std::vector<unsigned char> pointFlags_;
-  mutable std::vector<dtPolyRef> pointRefs_;
+  // Buffers of the queries.
+  mutable std::vector<PathPoint> points_;
+  mutable std::vector<PolyIndex> polys_;
 };
 
 }  // namespace engine::nav

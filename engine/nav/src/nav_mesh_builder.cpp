@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "portable_build.h"
 
 namespace engine::nav {
 namespace {
@@ -66,6 +67,12 @@ rcConfig makeConfig(const NavGeometry& geometry, const NavMeshSettings& s) {
 
 }  // namespace
 
+uint64_t checksum(const DetourData& data) {
+  uint64_t h = 14695981039346656037ull;
+  for (int i = 0; i < data.size; ++i) h = (h ^ data.bytes.get()[i]) * 1099511628211ull;
+  return h;
+}
+
 DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& settings, std::string& error) {
   DetourData out;
   if (geometry.surfaces.empty()) {
@@ -103,6 +110,7 @@ DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& s
     error = "could not build the compact heightfield";
     return out;
   }
+  setCompactTop(*compact, *solid, cfg.walkableHeight);
   solid.reset();
   // Obstacles go in before erosion so that agents keep their radius from them too. Ground up to
   // an agent's height below an obstacle is blocked: there is no head room under it.
@@ -127,6 +135,7 @@ DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& s
     error = "could not build polygons from the walkable area";
     return out;
   }
+  triangulatePlainDetails(*polys, *detail);
   if (polys->npolys == 0) {
     error = "the surfaces leave no walkable area for an agent of radius " + formatGeneral(settings.agentRadius) +
             " and height " + formatGeneral(settings.agentHeight);
@@ -160,6 +169,7 @@ DetourData buildDetourData(const NavGeometry& geometry, const NavMeshSettings& s
     error = "the walkable area has too many polygons or vertices for one mesh";
     return out;
   }
+  placeTileVertices(data, *polys);
   out.bytes = {data, dtFree};
   return out;
 }

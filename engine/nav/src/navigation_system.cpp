@@ -1,6 +1,7 @@
 #include "engine/nav/navigation_system.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -40,6 +41,12 @@ NavMeshSettings checked(NavMeshSettings s) {
   checkSetting(s.agentMaxClimb, d.agentMaxClimb, 0.0f, big, "agentMaxClimb");
   checkSetting(s.agentMaxSlope, d.agentMaxSlope, 0.0f, 89.0f, "agentMaxSlope");
   return s;
+}
+
+std::string hexDigits(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
 }
 
 }  // namespace
@@ -86,6 +93,7 @@ bool NavigationSystem::build(World& world) {
   if (geometry.surfaces.empty()) return false;
   std::string error;
   nav::DetourData data = nav::buildDetourData(geometry, impl_->settings, error);
+  const uint64_t dataChecksum = data.bytes ? nav::checksum(data) : 0;
   if (data.bytes) impl_->mesh = nav::NavMesh::create(std::move(data), geometry, impl_->settings.cellHeight, error);
   if (!impl_->mesh) {
     log::error("navigation mesh not built: " + error);
@@ -95,7 +103,7 @@ bool NavigationSystem::build(World& world) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   log::info("navigation mesh: " + std::to_string(impl_->mesh->polyCount()) + " polygons from " +
             std::to_string(geometry.surfaces.size()) + " surfaces and " + std::to_string(geometry.obstacles.size()) +
-            " obstacles in " + formatGeneral(ms) + " ms");
+            " obstacles in " + formatGeneral(ms) + " ms (data checksum " + hexDigits(dataChecksum) + ")");
   return true;
 }
 

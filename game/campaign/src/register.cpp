@@ -2,7 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "game/campaign/archer.h"
-#include "game/campaign/arrow.h"
+#include "game/core/arrow.h"
 #include "game/campaign/castle.h"
 #include "game/campaign/character.h"
 #include "game/campaign/character_manager.h"

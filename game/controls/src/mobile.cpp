@@ -1,14 +1,11 @@
 #include "game/controls/mobile.h"
 
-#include "engine/camera/camera.h"
 #include "engine/core/object.h"
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "game/campaign/character_manager.h"
 #include "game/campaign/manager.h"
 #include "game/campaign/mobile_modes.h"
-#include "game/controls/cam_controller.h"
 #include "game/core/settings_menu.h"
 
 namespace game {
@@ -22,10 +19,10 @@ bool shownSelf(const engine::ObjectRef& ref) { return ref && ref->shownSelf(); }
 }  // namespace
 
 void Mobile::describe(engine::Fields<Mobile>& f) {
-  f.field("moveRight", &Mobile::moveRight)
-      .field("moveLeft", &Mobile::moveLeft)
-      .field("moveUp", &Mobile::moveUp)
-      .field("moveDown", &Mobile::moveDown)
+  f.field<bool>("moveRight", &Mobile::moveRight)
+      .field<bool>("moveLeft", &Mobile::moveLeft)
+      .field<bool>("moveUp", &Mobile::moveUp)
+      .field<bool>("moveDown", &Mobile::moveDown)
       .field("buttons", &Mobile::buttons)
       .field("switchSelectionModeButton", &Mobile::switchSelectionModeButton)
       .field("moveUnits", &Mobile::moveUnits)
@@ -60,7 +57,7 @@ void Mobile::tintDeployButton() const {
 }
 
 void Mobile::update() {
-  moveMainCamera();
+  moveMainCamera(UpAxis::CameraUp);
   if (buttons) buttons->setShown(battleRunning());
 }
 
@@ -69,33 +66,9 @@ bool Mobile::battleRunning() const {
   return !shownSelf(Manager::StartMenu) && !Manager::victory && !Manager::gameOver && !(settings && settings->shownSelf());
 }
 
-// Opposite arrows cancel exactly, so holding both leaves the camera where it is.
-void Mobile::moveMainCamera() const {
-  const float across = (moveRight ? 1.0f : 0.0f) - (moveLeft ? 1.0f : 0.0f);
-  const float upward = (moveUp ? 1.0f : 0.0f) - (moveDown ? 1.0f : 0.0f);
-  if (across == 0 && upward == 0) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  engine::Object& o = camera->object();
-  const float step = CamController::movespeed * engine::Time::deltaTime();
-  o.setPosition(o.position() + (o.right() * across + o.up() * upward) * step);
-}
+void Mobile::moveCameraButtonDown(const std::string& direction) { hold(direction, true); }
 
-bool* Mobile::arrow(const std::string& direction) {
-  if (direction == "right") return &moveRight;
-  if (direction == "left") return &moveLeft;
-  if (direction == "up") return &moveUp;
-  if (direction == "down") return &moveDown;
-  return nullptr;
-}
-
-void Mobile::moveCameraButtonDown(const std::string& direction) {
-  if (bool* held = arrow(direction)) *held = true;
-}
-
-void Mobile::moveCameraButtonUp(const std::string& direction) {
-  if (bool* held = arrow(direction)) *held = false;
-}
+void Mobile::moveCameraButtonUp(const std::string& direction) { hold(direction, false); }
 
 void Mobile::toggleDeployMode() {
   MobileModes::deployMode = !MobileModes::deployMode;

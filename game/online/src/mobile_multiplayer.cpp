@@ -1,13 +1,10 @@
 #include "game/online/mobile_multiplayer.h"
 
-#include "engine/camera/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "game/controls/cam_controller.h"
 #include "game/controls/mobile.h"
 #include "game/core/advertising_service.h"
 #include "game/core/scene_names.h"
@@ -27,10 +24,10 @@ bool shownSelf(const engine::ObjectRef& ref) { return ref && ref->shownSelf(); }
 }  // namespace
 
 void MobileMultiplayer::describe(engine::Fields<MobileMultiplayer>& f) {
-  f.field("moveRight", &MobileMultiplayer::moveRight)
-      .field("moveLeft", &MobileMultiplayer::moveLeft)
-      .field("moveUp", &MobileMultiplayer::moveUp)
-      .field("moveDown", &MobileMultiplayer::moveDown)
+  f.field<bool>("moveRight", &MobileMultiplayer::moveRight)
+      .field<bool>("moveLeft", &MobileMultiplayer::moveLeft)
+      .field<bool>("moveUp", &MobileMultiplayer::moveUp)
+      .field<bool>("moveDown", &MobileMultiplayer::moveDown)
       .field("buttons", &MobileMultiplayer::buttons)
       .field("switchSelectionModeButton", &MobileMultiplayer::switchSelectionModeButton)
       .field("deployText", &MobileMultiplayer::deployText)
@@ -68,7 +65,8 @@ void MobileMultiplayer::start() {
 }
 
 void MobileMultiplayer::update() {
-  moveMainCamera();
+  // "Up" and "down" go where the camera looks, so the field slides under it.
+  moveMainCamera(UpAxis::CameraForward);
   if (buttons) buttons->setShown(battleShown());
 }
 
@@ -79,33 +77,9 @@ bool MobileMultiplayer::battleShown() const {
          shownSelf(gameUI->gamePanel);
 }
 
-// Along the camera's own axes: "up" and "down" go where it looks, so the field slides under it.
-void MobileMultiplayer::moveMainCamera() const {
-  const float across = (moveRight ? 1.0f : 0.0f) - (moveLeft ? 1.0f : 0.0f);
-  const float ahead = (moveUp ? 1.0f : 0.0f) - (moveDown ? 1.0f : 0.0f);
-  if (across == 0 && ahead == 0) return;
-  engine::Camera* camera = engine::Camera::main();
-  if (!camera) return;
-  engine::Object& o = camera->object();
-  const float step = CamController::movespeed * engine::Time::deltaTime();
-  o.setPosition(o.position() + (o.right() * across + o.forward() * ahead) * step);
-}
+void MobileMultiplayer::MoveCameraButtonDown(std::string direction) { hold(direction, true); }
 
-bool* MobileMultiplayer::held(const std::string& direction) {
-  if (direction == "right") return &moveRight;
-  if (direction == "left") return &moveLeft;
-  if (direction == "up") return &moveUp;
-  if (direction == "down") return &moveDown;
-  return nullptr;
-}
-
-void MobileMultiplayer::MoveCameraButtonDown(std::string direction) {
-  if (bool* b = held(direction)) *b = true;
-}
-
-void MobileMultiplayer::MoveCameraButtonUp(std::string direction) {
-  if (bool* b = held(direction)) *b = false;
-}
+void MobileMultiplayer::MoveCameraButtonUp(std::string direction) { hold(direction, false); }
 
 void MobileMultiplayer::ToggleDeployMode() {
   deployMode = !deployMode;

@@ -1,7 +1,6 @@
 #include "game/online/unit.h"
 
 #include <cmath>
-#include <limits>
 
 #include "engine/anim/animator.h"
 #include "engine/camera/camera.h"
@@ -227,19 +226,10 @@ void Unit::AttackCastle() {
   }
 }
 
+// The first of equally near ones, as the world lists them.
 engine::Object* Unit::GetTarget(const std::string& tag) const {
   if (tag.empty()) return nullptr;
-  const Vec3 here = object().position();
-  engine::Object* best = nullptr;
-  float nearest = std::numeric_limits<float>::infinity();
-  for (engine::Object* candidate : object().world().findAllWithTag(tag)) {
-    const float d = engine::distance(here, candidate->position());
-    if (d < nearest) {  // the first of equally near ones stays
-      nearest = d;
-      best = candidate;
-    }
-  }
-  return best;
+  return object().world().findNearestWithTag(tag, object().position());
 }
 
 void Unit::LookAt(const engine::Object& target) {

@@ -7,7 +7,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/campaign/archer.h"
-#include "game/campaign/arrow.h"
+#include "game/core/arrow.h"
 
 namespace {
 

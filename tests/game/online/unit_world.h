@@ -26,7 +26,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_components.h"
-#include "game/campaign/arrow.h"
+#include "game/core/arrow.h"
 #include "game/campaign/register.h"
 #include "game/online/archer.h"
 #include "game/online/castle_multiplayer.h"

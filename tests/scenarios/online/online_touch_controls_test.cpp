@@ -1,6 +1,6 @@
 // The online battle's touch layer on the game's own battle scene: there only on touch devices,
-// its buttons driven by the pointer as a finger drives them, and clear of the battle interface at
-// the screen sizes the game runs on.
+// its buttons driven by the pointer as a finger drives them, and they and the troop row on screen
+// and clear of the battle interface at the screen sizes the game runs on.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -212,7 +212,8 @@ TEST(OnlineTouchControls, NothingOverlapsTheBattleInterfaceAtAnySize) {
   engine::Object* list = battle.find("Canvas/Game panel/Character list");
   ASSERT_EQ(list->children().size(), static_cast<size_t>(kTroops));
 
-  for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+  for (const auto& [width, height] :
+       {std::pair{800, 600}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     battle.flow().session().engine().setScreenSize(width, height);
     battle.flow().frame();
@@ -222,23 +223,24 @@ TEST(OnlineTouchControls, NothingOverlapsTheBattleInterfaceAtAnySize) {
       ASSERT_NE(o, nullptr) << path;
       rects.emplace_back(path, battle.rectOf(*o));
     }
+    const size_t firstTroop = rects.size();
     for (engine::Object* button : list->children()) rects.emplace_back("troop button " + button->name(), battle.rectOf(*button));
-    const size_t firstTouch = rects.size();
     for (const std::string& name : touchButtons) {
       engine::Object* o = battle.world().findByName(name);
       ASSERT_NE(o, nullptr) << name;
       ASSERT_TRUE(o->shown()) << name;
       rects.emplace_back(name, battle.rectOf(*o));
     }
-    for (size_t i = firstTouch; i < rects.size(); ++i) {
+    for (size_t i = firstTroop; i < rects.size(); ++i) {
       const auto& [name, r] = rects[i];
       EXPECT_GE(r.x, 0) << name;
       EXPECT_GE(r.y, 0) << name;
       EXPECT_LE(r.x + r.width, width) << name;
       EXPECT_LE(r.y + r.height, height) << name;
     }
-    // Each touch button against everything else; the battle interface's own spacing is its own.
-    for (size_t i = firstTouch; i < rects.size(); ++i)
+    // Each troop and touch button against everything before it; the rest of the battle
+    // interface's spacing is its own.
+    for (size_t i = firstTroop; i < rects.size(); ++i)
       for (size_t j = 0; j < i; ++j)
         EXPECT_FALSE(overlap(rects[i].second, rects[j].second)) << rects[i].first << " overlaps " << rects[j].first;
   }

@@ -9,15 +9,12 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
+#include "game/controls/camera_buttons.h"
 
 namespace game {
 
-class Mobile : public engine::Component {
+class Mobile : public CameraButtons {
  public:
-  bool moveRight = false;  // held camera arrows
-  bool moveLeft = false;
-  bool moveUp = false;
-  bool moveDown = false;
   engine::ObjectRef buttons;                    // "Buttons"
   engine::ObjectRef switchSelectionModeButton;  // "Switch selection mode button"
   std::string moveUnits;                        // the selection-mode button's pictures
@@ -43,8 +40,6 @@ class Mobile : public engine::Component {
   void switchSelectionMode();
 
  private:
-  bool* arrow(const std::string& direction);
-  void moveMainCamera() const;
   void tintDeployButton() const;
   bool battleRunning() const;
 };

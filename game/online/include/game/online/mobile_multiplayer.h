@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
+#include "game/controls/camera_buttons.h"
 
 namespace engine::ui {
 class Text;
@@ -19,16 +20,12 @@ class CastleMultiplayer;
 class GameUI;
 class InitializeGame;
 
-class MobileMultiplayer : public engine::Component {
+class MobileMultiplayer : public CameraButtons {
  public:
   static inline engine::ClassWide<bool> camEnabled{true};
   static inline engine::ClassWide<bool> deployMode{true};         // a tap on the field deploys
   static inline engine::ClassWide<bool> selectionModeMove{false};  // a tap orders the selected units
 
-  bool moveRight = false;  // camera buttons held
-  bool moveLeft = false;
-  bool moveUp = false;
-  bool moveDown = false;
   engine::ObjectRef buttons;                    // "Buttons"
   engine::ObjectRef switchSelectionModeButton;  // "Switch selection mode button"
   engine::Ref<engine::ui::Text> deployText;
@@ -51,8 +48,6 @@ class MobileMultiplayer : public engine::Component {
   static void describe(engine::Fields<MobileMultiplayer>& f);
 
  private:
-  bool* held(const std::string& direction);
-  void moveMainCamera() const;
   bool battleShown() const;
   void showDeployMode();
   void showMoveMode();

@@ -1,4 +1,4 @@
-#include "game/campaign/arrow.h"
+#include "game/core/arrow.h"
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
