@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -39,6 +41,14 @@ constexpr float kNewWanderPointWithin = 3;
 constexpr float kClickArrivalSlack = 1;
 
 const Vec3 kNoPoint{0, 0, 0};
+
+// Kept from one death's re-targeting to the next, so that it allocates nothing once they have grown.
+struct RetargetBuffers {
+  std::vector<Character*> units;
+  std::vector<engine::Object*> candidates;
+  std::vector<std::pair<std::string, TargetGrid>> grids;  // by attack tag
+};
+engine::ClassWide<RetargetBuffers> retargetBuffers{RetargetBuffers{}};
 
 }  // namespace
 
@@ -145,23 +155,28 @@ void Character::findCurrentTargetIn(const TargetGrid& candidates) {
 }
 
 void Character::retargetAll(engine::World& world, const Character* except) {
-  const std::vector<Character*> units = world.findAllComponents<Character>();
+  RetargetBuffers& kept = retargetBuffers.value();
+  world.findAllComponents(kept.units);
   if (plainTargetScans) {
-    for (Character* unit : units)
+    for (Character* unit : kept.units)
       if (unit != except) unit->findCurrentTarget();
     return;
   }
   // Nothing moves, appears or goes while the units choose, so one grid per tag answers them all.
-  std::vector<std::pair<std::string_view, TargetGrid>> grids;
-  for (Character* unit : units) {
+  size_t built = 0;  // the grids of this call: the first `built` of the kept ones
+  for (Character* unit : kept.units) {
     if (unit == except) continue;
-    auto it = std::find_if(grids.begin(), grids.end(), [&](const auto& g) { return g.first == unit->attackTag; });
-    if (it == grids.end()) {
-      grids.emplace_back(unit->attackTag, TargetGrid{});
-      it = grids.end() - 1;
-      it->second.build(world.findAllWithTag(unit->attackTag));
+    size_t at = 0;
+    while (at < built && kept.grids[at].first != unit->attackTag) ++at;
+    if (at == built) {
+      if (built == kept.grids.size()) kept.grids.emplace_back();
+      kept.grids[at].first = unit->attackTag;
+      kept.candidates.clear();
+      world.forEachWithTag(unit->attackTag, [&](engine::Object* o) { kept.candidates.push_back(o); });
+      kept.grids[at].second.build(kept.candidates);
+      ++built;
     }
-    unit->findCurrentTargetIn(it->second);
+    unit->findCurrentTargetIn(kept.grids[at].second);
   }
 }
 

@@ -26,8 +26,8 @@ void TargetGrid::build(std::span<engine::Object* const> candidates) {
   columns_ = rows_ = 0;
   if (objects_.empty()) return;
 
-  std::vector<Point> unsorted;
-  unsorted.reserve(objects_.size());
+  std::vector<Point>& unsorted = unsorted_;
+  unsorted.clear();
   float maxX = -std::numeric_limits<float>::infinity(), maxZ = maxX;
   minX_ = minZ_ = std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < objects_.size(); ++i) {
@@ -49,7 +49,8 @@ void TargetGrid::build(std::span<engine::Object* const> candidates) {
   rows_ = static_cast<int>(depth / cellSize_) + 1;
 
   // Counting sort by cell; the list order (rank) is kept inside each cell.
-  std::vector<uint32_t> cellOf(unsorted.size());
+  std::vector<uint32_t>& cellOf = cellOf_;
+  cellOf.resize(unsorted.size());
   cellStart_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
   for (size_t i = 0; i < unsorted.size(); ++i) {
     cellOf[i] = static_cast<uint32_t>(cellZ(unsorted[i].at.z) * columns_ + cellX(unsorted[i].at.x));
@@ -57,7 +58,8 @@ void TargetGrid::build(std::span<engine::Object* const> candidates) {
   }
   for (size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
   points_.resize(unsorted.size());
-  std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  std::vector<uint32_t>& fill = fill_;
+  fill.assign(cellStart_.begin(), cellStart_.end() - 1);
   for (size_t i = 0; i < unsorted.size(); ++i) points_[fill[cellOf[i]]++] = unsorted[i];
 }
 

@@ -43,6 +43,7 @@ class TargetGridTest : public CampaignFixture {
 };
 
 TEST_F(TargetGridTest, AnswersAsTheWalkDoesOnRandomFieldsAsUnitsComeMoveHideAndGo) {
+  game::TargetGrid grid;  // rebuilt over fields of every size, as the game keeps its grids
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
@@ -65,7 +66,6 @@ TEST_F(TargetGridTest, AnswersAsTheWalkDoesOnRandomFieldsAsUnitsComeMoveHideAndG
       hidingParent->setShown(round % 4 != 0);
 
       const std::vector<engine::Object*> list = world().findAllWithTag("Enemy");
-      game::TargetGrid grid;
       grid.build(list);
       for (game::Character* k : knights) {
         const Vec3 here = k->object().position();
@@ -91,22 +91,32 @@ TEST_F(TargetGridTest, RetargetingEveryUnitMatchesThePlainScansOnBothSides) {
   std::vector<game::Character*> units;
   for (int i = 0; i < 300; ++i)
     units.push_back(makeUnit({.tag = i % 2 ? "Enemy" : "Knight", .position = randomPoint(rng, 25)}));
-  for (game::Character* u : units)
-    if (rng() % 2) u->currentTarget = &units[rng() % units.size()]->object();
-  std::vector<engine::ObjectRef> held;
-  for (game::Character* u : units) held.push_back(u->currentTarget);
+  // Later rounds reuse the grids kept from earlier ones, with fewer units and a side gone.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (game::Character* u : units)
+      if (rng() % 2) u->currentTarget = &units[rng() % units.size()]->object();
+    std::vector<engine::ObjectRef> held;
+    for (game::Character* u : units) held.push_back(u->currentTarget);
 
-  game::Character::plainTargetScans = true;
-  game::Character::retargetAll(world(), units.front());
-  std::vector<const engine::Object*> walked;
-  for (size_t i = 0; i < units.size(); ++i) {
-    walked.push_back(units[i]->currentTarget.get());
-    units[i]->currentTarget = held[i];
+    game::Character::plainTargetScans = true;
+    game::Character::retargetAll(world(), units.front());
+    std::vector<const engine::Object*> walked;
+    for (size_t i = 0; i < units.size(); ++i) {
+      walked.push_back(units[i]->currentTarget.get());
+      units[i]->currentTarget = held[i];
+    }
+    game::Character::plainTargetScans = false;
+    game::Character::retargetAll(world(), units.front());
+    for (size_t i = 0; i < units.size(); ++i) ASSERT_EQ(units[i]->currentTarget.get(), walked[i]) << i;
+    EXPECT_EQ(units.front()->currentTarget.get(), held.front().get()) << "the excepted unit keeps its target";
+
+    std::erase_if(units, [&](game::Character* u) {
+      const bool goes = u != units.front() && (rng() % 3 == 0 || (round == 1 && u->object().compareTag("Knight")));
+      if (goes) world().destroy(&u->object());
+      return goes;
+    });
   }
-  game::Character::plainTargetScans = false;
-  game::Character::retargetAll(world(), units.front());
-  for (size_t i = 0; i < units.size(); ++i) ASSERT_EQ(units[i]->currentTarget.get(), walked[i]) << i;
-  EXPECT_EQ(units.front()->currentTarget.get(), held.front().get()) << "the excepted unit keeps its target";
 }
 
 TEST_F(TargetGridTest, FieldsWithoutCandidatesOrWithPositionsBeyondReachAreAnsweredToo) {

@@ -42,6 +42,10 @@ class TargetGrid {
   float minX_ = 0, minZ_ = 0, cellSize_ = 1;
   int columns_ = 0, rows_ = 0;
   bool usable_ = true;
+  // Kept between builds so that a rebuild allocates nothing once they have grown.
+  std::vector<Point> unsorted_;
+  std::vector<uint32_t> cellOf_;
+  std::vector<uint32_t> fill_;
 };
 
 }  // namespace game
