@@ -205,9 +205,13 @@ void World::activate(Object* root) {
     }
     if (root->removed_) return;
   }
-  const std::vector<Object*> children = root->children_;
-  for (Object* child : children)
-    if (!child->removed_ && child->parent_ == root) activate(child);
+  // The children as they were: created() may add, move or remove some.
+  const size_t first = activating_.size();
+  activating_.insert(activating_.end(), root->children_.begin(), root->children_.end());
+  const size_t end = activating_.size();
+  for (size_t i = first; i < end; ++i)
+    if (Object* child = activating_[i]; !child->removed_ && child->parent_ == root) activate(child);
+  activating_.resize(first);
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -446,7 +450,9 @@ void World::onComponentRemoved(Component& c) {
 
 void World::destroyTree(Object* root) {
   if (!root || root->removed_) return;
-  std::vector<Object*> subtree{root};
+  std::vector<Object*> subtree;
+  subtree.swap(subtreeBuffer_);
+  subtree.assign(1, root);
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Object* child : subtree[i]->children_) subtree.push_back(child);
   onStartGateChanged();
@@ -478,6 +484,7 @@ void World::destroyTree(Object* root) {
     graveyard_.push_back(std::move(slot.object));
   }
   sweepNeeded_ = true;
+  subtreeBuffer_.swap(subtree);
 }
 
 void World::destroy(Object* object) {

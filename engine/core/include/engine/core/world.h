@@ -232,6 +232,10 @@ class World {
   std::vector<Component*> lateUpdating_;
   std::vector<Component*> gui_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  // Kept so that activating and removing trees allocate nothing once they have grown. Nested
+  // activations stack their children above their caller's; a nested removal takes an empty list.
+  std::vector<Object*> activating_;
+  std::vector<Object*> subtreeBuffer_;
   std::vector<Object*> withRemovedComponents_;
   std::vector<ObjectRef> endOfFrameRemovals_;
   std::vector<Delayed> delayedRemovals_;
