@@ -180,6 +180,47 @@ TEST_F(LifecycleTest, RemovalNowEmptiesHandlesAndTakesChildrenAndComponentRefs) 
   EXPECT_NE(reused, nullptr);
 }
 
+// Moments that make or remove other trees while a tree is being activated or removed: each tree
+// is walked as it was when its walk began, and nothing removed on the way is created.
+TEST_F(LifecycleTest, TreesMadeOrRemovedInsideCreatedAndRemovedAreWalkedAsTheyWere) {
+  struct Meddler : Component {
+    Object* spawn = nullptr;
+    Object* doomed = nullptr;
+    void created() override {
+      object().world().destroy(doomed);
+      object().world().instantiate(*spawn, Vec3(0), identityRotation());
+    }
+  };
+  struct Taker : Component {
+    Object* other = nullptr;
+    void removed() override { object().world().destroy(other); }
+  };
+  Object* extra = templ("extra");
+  world.create("extraChild", extra)->add<Journal>()->label = "extraChild";
+  Object* root = world.create("root");
+  root->setShown(false);  // shown below: the tree is activated then
+  root->add<Journal>()->label = "root";
+  Object* a = world.create("a", root);
+  a->add<Journal>()->label = "a";
+  Object* b = world.create("b", root);
+  b->add<Journal>()->label = "b";
+  world.create("c", root)->add<Journal>()->label = "c";
+  auto* meddler = a->add<Meddler>();
+  meddler->spawn = extra;
+  meddler->doomed = b;
+  root->setShown(true);
+  EXPECT_EQ(Journal::log, (std::vector<std::string>{"root.created", "a.created", "extra.created", "extraChild.created", "c.created"}));
+
+  Object* other = world.create("other");
+  world.create("otherChild", other)->add<Journal>()->label = "otherChild";
+  root->add<Taker>()->other = other;
+  ObjectRef otherRef = other;
+  Journal::log.clear();
+  world.destroy(root);
+  EXPECT_FALSE(otherRef);
+  EXPECT_EQ(Journal::log, (std::vector<std::string>{"root.removed", "otherChild.removed", "a.removed", "c.removed"}));
+}
+
 TEST_F(LifecycleTest, DelayedRemovalCountsGameTimeOnly) {
   Object* o = world.create("particles");
   ObjectRef ref = o;
