@@ -492,6 +492,15 @@ class NetServerLimitsTest : public ServedTest {
     EXPECT_TRUE(joined);
     return joined ? joined->localActor : 0;
   }
+  // A writer's room joined by a reader, and one object of the writer's that the reader has seen.
+  NetworkId sharedObject(RawEnetPeer& writer, RawEnetPeer& reader) {
+    const ActorNumber actor = enterRoom(writer, true);
+    enterRoom(reader, false);
+    const NetworkId object = makeNetworkId(actor, 1);
+    writer.send({CreateObject{object, "Castle", {}, {}, 0}});
+    EXPECT_TRUE(reader.waitFor<CreateObject>());
+    return object;
+  }
   static std::vector<NetValue> tenKilobytes(int32_t marker) {
     std::vector<NetValue> values;
     for (int i = 0; i < 10; ++i) values.emplace_back(std::in_place_type<std::string>, 1000, 'v');
@@ -549,11 +558,8 @@ TEST_P(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {
 TEST_P(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythingElse) {
   ASSERT_NO_FATAL_FAILURE(start({}));
   RawEnetPeer writer(port_), reader(port_);
-  const ActorNumber actor = enterRoom(writer, true);
-  enterRoom(reader, false);
-  const NetworkId object = makeNetworkId(actor, 1);
-  writer.send({CreateObject{object, "Castle", {}, {}, 0}});
-  ASSERT_TRUE(reader.waitFor<CreateObject>());
+  const NetworkId object = sharedObject(writer, reader);
+  ASSERT_FALSE(HasFailure());
   // The reader stops acknowledging while 2 MB of states of one object go by.
   for (int32_t i = 0; i < 200; ++i) writer.send({StreamState{object, tenKilobytes(i)}});
   writer.send({RemoteCall{object, RpcTarget::Others, "Done", {}}});
@@ -573,11 +579,8 @@ TEST_P(NetServerLimitsTest, AReaderThatFallsBehindGetsTheLatestStatesAndEverythi
 TEST_P(NetServerLimitsTest, AReaderThatStaysBehindIsClosedWithTheReasonAndTheRoomGoesOn) {
   ASSERT_NO_FATAL_FAILURE(start({}));
   RawEnetPeer writer(port_), reader(port_);
-  const ActorNumber actor = enterRoom(writer, true);
-  enterRoom(reader, false);
-  const NetworkId object = makeNetworkId(actor, 1);
-  writer.send({CreateObject{object, "Castle", {}, {}, 0}});
-  ASSERT_TRUE(reader.waitFor<CreateObject>());
+  const NetworkId object = sharedObject(writer, reader);
+  ASSERT_FALSE(HasFailure());
   // Calls are never dropped for a peer that is still there: 3 MB of them wait for the reader,
   // which stays silent past the server's patience.
   for (int32_t i = 0; i < 300; ++i) writer.send({RemoteCall{object, RpcTarget::Others, "Big", tenKilobytes(i)}});
