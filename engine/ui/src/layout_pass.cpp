@@ -32,7 +32,7 @@ bool underCanvas(const Object& o) {
 Graphic* firstEnabledGraphic(const Object& o) {
   for (const auto& c : o.components()) {
     if (c->isRemoved() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c.get())) return g;
+    if (auto* g = engine::detail::componentAs<Graphic>(c.get())) return g;
   }
   return nullptr;
 }

@@ -155,7 +155,7 @@ template <class T>
 T* Object::get() const {
   for (const auto& c : components_)
     if (!c->isRemoved())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -164,7 +164,7 @@ std::vector<T*> Object::getAll() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (!c->isRemoved())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -173,7 +173,7 @@ void Object::collect(std::vector<T*>& out, bool includeHidden) const {
   if (!includeHidden && !shownSelf_) return;
   for (const auto& c : components_)
     if (!c->isRemoved())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   for (const Object* child : children_) child->collect(out, includeHidden);
 }
 
