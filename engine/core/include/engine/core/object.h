@@ -142,6 +142,13 @@ class Object {
   mutable Mat4 worldMatrix_{1};
   mutable Quat worldRotation_ = identityRotation();
   mutable Vec3 worldScale_{1, 1, 1};
+  // The inverse of worldMatrix_ as of its recomputation `stamp`: made at the first inverse
+  // placement asked of this object (a parent whose children are placed in world terms each frame).
+  struct InverseWorld {
+    uint32_t stamp = 0;
+    Mat4 matrix{1};
+  };
+  mutable std::unique_ptr<InverseWorld> inverseWorld_;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
