@@ -146,6 +146,8 @@ void Animator::takeTransition() {
 }
 
 void Animator::findParts() {
+  parts_.reserve(detail::kBodyPartNames.size());
+  posed_.reserve(detail::kBodyPartNames.size());
   for (size_t i = 0; i < detail::kBodyPartNames.size(); ++i)
     if (Object* o = findPart(object(), detail::kBodyPartNames[i]))
       parts_.push_back({static_cast<detail::BodyPart>(i), o, o->localPosition(), o->localRotation()});

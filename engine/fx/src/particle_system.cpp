@@ -183,6 +183,10 @@ void ParticleSystem::bornAt(Vec3& position, Vec3& direction) {
 
 void ParticleSystem::spawn(int count) {
   const Object& o = object();
+  // A burst grows the list once, not once per doubling.
+  const size_t wanted = std::min(particles_.size() + static_cast<size_t>(std::max(count, 0)),
+                                 static_cast<size_t>(std::max(maxParticles, 0)));
+  if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, 2 * particles_.capacity()));
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     Vec3 local, direction;
     bornAt(local, direction);
