@@ -199,10 +199,7 @@ void World::activate(Object* root) {
     if (c->createdDone_ || c->removed_) continue;
     c->createdDone_ = true;
     c->created();
-    if (!c->removed_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      pendingStarts_.push_back({c, kNotChecked});
-    }
+    if (!c->removed_ && !c->startQueued_) queueStart(*c);
     if (root->removed_) return;
   }
   // The children as they were: created() may add, move or remove some.
@@ -430,10 +427,7 @@ void World::onComponentAdded(Component& c) {
   Engine::Scope scope(*engine_);
   c.createdDone_ = true;
   c.created();
-  if (!c.removed_) {
-    c.startQueued_ = true;
-    pendingStarts_.push_back({&c, kNotChecked});
-  }
+  if (!c.removed_) queueStart(c);
 }
 
 void World::onComponentRemoved(Component& c) {
@@ -515,7 +509,15 @@ void World::clearScene() {
 
 // ---------------------------------------------------------------- frame phases
 
+void World::queueStart(Component& c) {
+  c.startQueued_ = true;
+  pendingStarts_.push_back({&c, kNotChecked});
+  settledAt_ = kNotChecked;
+}
+
 void World::runStarts() {
+  // Every waiting component was found unable to start, and nothing that could change it has.
+  if (settledAt_ == startGateChanges_) return;
   // The two lists trade buffers each frame, so that a steady frame allocates nothing here.
   std::vector<PendingStart>& batch = startBatch_;
   batch.swap(pendingStarts_);
@@ -538,6 +540,9 @@ void World::runStarts() {
     c->start();
   }
   batch.clear();
+  const bool settled = std::all_of(pendingStarts_.begin(), pendingStarts_.end(),
+                                   [this](const PendingStart& p) { return p.blockedAt == startGateChanges_; });
+  settledAt_ = settled ? startGateChanges_ : kNotChecked;
 }
 
 namespace {

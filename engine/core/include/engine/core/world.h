@@ -179,6 +179,7 @@ class World {
   void copyFields(const std::unordered_map<const Object*, Object*>& map);
   void placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* position, const Quat* rotation);
   void destroyTree(Object* object);
+  void queueStart(Component& c);  // after its created moment: starts at the next start pass
   void sweepRemoved();
   static void indexInsert(Index& index, const std::string& key, Object* o);
   static void indexErase(Index& index, const std::string& key, Object* o);
@@ -227,6 +228,9 @@ class World {
   std::vector<PendingStart> pendingStarts_;
   std::vector<PendingStart> startBatch_;
   uint64_t startGateChanges_ = 0;
+  // The gate count at which every waiting start was last found blocked; kNotChecked once one is
+  // queued or the check found one that may start.
+  uint64_t settledAt_ = kNotChecked;
   // Started components, in start order, less those whose type has no such moment.
   std::vector<Component*> updating_;
   std::vector<Component*> lateUpdating_;
