@@ -321,6 +321,40 @@ void World::indexErase(Index& index, const std::string& key, Object* o) {
   if (list.empty()) index.erase(it);
 }
 
+void World::indexEraseAll(Index& index, std::string Object::*key, const std::vector<Object*>& gone) {
+  // A tree's objects share a few names and tags, and a list such as "Untagged" holds most of the
+  // world: each list closes up once for all of them, not once per object.
+  std::vector<Object*>& byKey = eraseBuffer_;
+  byKey.clear();
+  for (Object* o : gone)
+    if (!o->template_) byKey.push_back(o);
+  std::sort(byKey.begin(), byKey.end(), [key](const Object* a, const Object* b) {
+    const int order = (a->*key).compare(b->*key);
+    return order != 0 ? order < 0 : a->serial_ < b->serial_;
+  });
+  const auto bySerial = [](const Object* a, const Object* b) { return a->serial_ < b->serial_; };
+  for (size_t first = 0; first < byKey.size();) {
+    size_t last = first + 1;
+    while (last < byKey.size() && byKey[last]->*key == byKey[first]->*key) ++last;
+    auto it = index.find(byKey[first]->*key);
+    if (it != index.end()) {
+      std::vector<Object*>& list = it->second;
+      // Both in serial order: the kept entries between the gone ones move down, in order.
+      auto read = std::lower_bound(list.begin(), list.end(), byKey[first], bySerial);
+      auto write = read;
+      for (size_t i = first; i < last; ++i) {
+        const auto at = std::lower_bound(read, list.end(), byKey[i], bySerial);
+        if (at == list.end() || *at != byKey[i]) continue;
+        write = write == read ? at : std::move(read, at, write);
+        read = at + 1;
+      }
+      if (write != read) list.erase(std::move(read, list.end(), write), list.end());
+      if (list.empty()) index.erase(it);
+    }
+    first = last;
+  }
+}
+
 void World::onNameChanged(Object& o, const std::string& oldName) {
   if (o.template_ || o.removed_) return;
   indexErase(byName_, oldName, &o);
@@ -450,13 +484,9 @@ void World::destroyTree(Object* root) {
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Object* child : subtree[i]->children_) subtree.push_back(child);
   onStartGateChanged();
-  for (Object* o : subtree) {
-    o->removed_ = true;
-    if (!o->template_) {
-      indexErase(byName_, o->name_, o);
-      indexErase(byTag_, o->tag_, o);
-    }
-  }
+  for (Object* o : subtree) o->removed_ = true;
+  indexEraseAll(byName_, &Object::name_, subtree);
+  indexEraseAll(byTag_, &Object::tag_, subtree);
   for (Object* o : subtree)
     for (auto& c : o->components_) {
       if (c->removed_) continue;

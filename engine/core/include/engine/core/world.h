@@ -183,6 +183,8 @@ class World {
   void sweepRemoved();
   static void indexInsert(Index& index, const std::string& key, Object* o);
   static void indexErase(Index& index, const std::string& key, Object* o);
+  // Takes every object of `gone` out of the index by `key`, in one pass per list.
+  void indexEraseAll(Index& index, std::string Object::*key, const std::vector<Object*>& gone);
   bool routineOwnerGone(const Routine::Handle& h) const;
   void indexComponent(Component& c);
   void unindexComponent(Component& c);
@@ -240,6 +242,7 @@ class World {
   // activations stack their children above their caller's; a nested removal takes an empty list.
   std::vector<Object*> activating_;
   std::vector<Object*> subtreeBuffer_;
+  std::vector<Object*> eraseBuffer_;  // indexEraseAll's objects by key
   std::vector<Object*> withRemovedComponents_;
   std::vector<ObjectRef> endOfFrameRemovals_;
   std::vector<Delayed> delayedRemovals_;
