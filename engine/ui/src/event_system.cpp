@@ -65,7 +65,11 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::runPhase(FramePhase phase, Engine& engine) {
   if (phase != FramePhase::InterfaceEvents) return;
-  layout_->run(engine.world(), {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+  layout_->run(engine.world(), {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())},
+               false);
+  targets_.clear();
+  for (const LaidOutElement* element : layout_->elements())
+    if (!element->worldSpace && element->blocksRaycasts && element->graphic) targets_.push_back(*element);
   const InputState& in = Input::state();
   PointerEvent e;
   e.position = in.pointer();
@@ -94,8 +98,7 @@ void EventSystem::runPhase(FramePhase phase, Engine& engine) {
 }
 
 Object* EventSystem::topmostAt(Vec2 p) const {
-  const auto& elements = layout_->elements();
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
     if (isRayTarget(*it) && insideQuad(it->screenCorners, p))
       if (Object* o = it->object.get()) return o;
   return nullptr;
@@ -103,8 +106,7 @@ Object* EventSystem::topmostAt(Vec2 p) const {
 
 std::vector<Object*> EventSystem::raycastAll(Vec2 screenPoint) const {
   std::vector<Object*> hits;
-  const auto& elements = layout_->elements();
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
     if (isRayTarget(*it) && insideQuad(it->screenCorners, screenPoint))
       if (Object* o = it->object.get()) hits.push_back(o);
   return hits;

@@ -44,7 +44,8 @@ void UiSystem::build(Engine& engine) {
   list_.begin(engine.clock().frameCount, screen);
   const Camera* camera = nullptr;
   bool cameraLooked = false;
-  for (const LaidOutElement& e : layout_->elements()) {
+  for (const LaidOutElement* laidOut : layout_->elements()) {
+    const LaidOutElement& e = *laidOut;
     const Graphic* graphic = e.graphic.get();
     const Object* object = e.object.get();
     if (!graphic || !object) continue;
@@ -57,12 +58,12 @@ void UiSystem::build(Engine& engine) {
     const float ppu = pixelsPerUnit(mapping, e.localRect);
 
     Color color = graphic->color;
-    if (const Button* button = object->get<Button>(); button && button->enabled())
+    if (const Button* button = e.button; button && button->enabled())
       color = times(color, button->stateColor());
     color.a *= e.alpha;
     if (color.a <= 0) continue;
 
-    if (const Outline* outline = object->get<Outline>(); outline && outline->enabled()) {
+    if (const Outline* outline = e.outline; outline && outline->enabled()) {
       Color rim = outline->color;
       rim.a *= color.a;
       const Vec2 d = outline->distance;

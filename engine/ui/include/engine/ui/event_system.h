@@ -21,6 +21,7 @@ namespace engine::ui {
 
 class InputField;
 class LayoutPass;
+struct LaidOutElement;
 
 class EventSystem : public System {
  public:
@@ -58,6 +59,8 @@ class EventSystem : public System {
   Object* nearestTaker(Object* from, PointerEventKind kind);
 
   std::unique_ptr<LayoutPass> layout_;
+  // What may take ray casts, bottom to top, as laid out at this frame's interface events.
+  std::vector<LaidOutElement> targets_;
   ObjectRef hovered_;
   std::vector<ObjectRef> hoverChain_;  // the hovered element and its ancestors, innermost first
   std::vector<ObjectRef> nextChain_;
