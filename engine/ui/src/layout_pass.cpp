@@ -194,6 +194,7 @@ void LayoutPass::run(World& world, Vec2 screenSize, bool withWorldCanvases) {
   std::sort(canvasObjects_.begin(), canvasObjects_.end(), std::less<>());
 
   layers_.clear();
+  laidOut_ = 0;
   const Camera* camera = nullptr;
   bool cameraLooked = false;
   for (Canvas* canvas : canvases_) {
@@ -202,8 +203,13 @@ void LayoutPass::run(World& world, Vec2 screenSize, bool withWorldCanvases) {
     const bool overlay = canvas->renderMode == RenderMode::ScreenOverlay;
     if (!overlay && !withWorldCanvases) continue;
     CanvasLayout& record = canvas->layoutRecord();
-    if (record.stillHolds(*canvas, screenSize)) record.carry(*canvas);
-    else layOutCanvas(*canvas, record, screenSize);
+    // Plain scans lay out everything each time, as before the records: the reference.
+    if (!world.plainScans() && record.stillHolds(*canvas, screenSize)) {
+      record.carry(*canvas);
+    } else {
+      layOutCanvas(*canvas, record, screenSize);
+      ++laidOut_;
+    }
     float depth = 0;
     if (!overlay) {
       if (!cameraLooked) camera = Camera::main();

@@ -137,6 +137,8 @@ class LayoutPass {
   // Bottom to top: world canvases far to near, then screen canvases by sort order; inside a layer
   // parents before children, earlier siblings first. Valid until the world runs code again.
   const std::vector<const LaidOutElement*>& elements() const { return ordered_; }
+  // How many canvases the last run laid out; the others kept their last layout.
+  size_t canvasesLaidOut() const { return laidOut_; }
 
  private:
   struct Inherited {
@@ -153,6 +155,7 @@ class LayoutPass {
   std::vector<const Object*> canvasObjects_;  // sorted, for the root test
   std::vector<LayoutLayer*> layers_;
   std::vector<const LaidOutElement*> ordered_;
+  size_t laidOut_ = 0;
 };
 
 }  // namespace engine::ui

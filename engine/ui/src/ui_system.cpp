@@ -34,6 +34,8 @@ UiSystem* UiSystem::current() {
   return e ? e->system<UiSystem>() : nullptr;
 }
 
+size_t UiSystem::canvasesLaidOut() const { return layout_->canvasesLaidOut(); }
+
 void UiSystem::runPhase(FramePhase phase, Engine& engine) {
   if (phase == FramePhase::Render) build(engine);
 }
