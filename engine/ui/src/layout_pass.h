@@ -28,16 +28,16 @@ class Outline;
 class RectLayout;
 enum class RenderMode : uint8_t;
 
+// Valid only until the world runs code again: keep handles to what must outlive that.
 struct LaidOutElement {
-  ObjectRef object;
-  Ref<Graphic> graphic;    // the first enabled graphic, or empty
+  Object* object = nullptr;
+  Graphic* graphic = nullptr;  // the first enabled graphic, or null
   Mat4 toWorld{1};         // own space (canvas units) to world space (pixels on a screen canvas)
   Rect localRect;
   Vec2 screenCorners[4]{};  // screen canvases: pixels, lower-left first
   float alpha = 1;          // product of the alpha groups above and on it
   bool blocksRaycasts = true;
   bool worldSpace = false;
-  // The object's Button and Outline; valid only until the world runs code again.
   const Button* button = nullptr;
   const Outline* outline = nullptr;
 };

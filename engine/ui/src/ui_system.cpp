@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include <optional>
+
 #include <glm/geometric.hpp>
 
 #include "engine/camera/camera.h"
@@ -44,19 +46,18 @@ void UiSystem::build(Engine& engine) {
   const Vec2 screen{static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
   layout_->run(engine.world(), screen);
   list_.begin(engine.clock().frameCount, screen);
-  const Camera* camera = nullptr;
+  std::optional<ScreenProjection> camera;
   bool cameraLooked = false;
   for (const LaidOutElement* laidOut : layout_->elements()) {
     const LaidOutElement& e = *laidOut;
-    const Graphic* graphic = e.graphic.get();
-    const Object* object = e.object.get();
-    if (!graphic || !object) continue;
+    const Graphic* graphic = e.graphic;
+    if (!graphic) continue;
     if (e.worldSpace && !cameraLooked) {
-      camera = Camera::main();
+      if (const Camera* main = Camera::main()) camera.emplace(*main);
       cameraLooked = true;
     }
     if (e.worldSpace && !camera) continue;  // no main camera: world canvases have nowhere to appear
-    const ScreenMapping mapping(e.toWorld, e.worldSpace ? camera : nullptr);
+    const ScreenMapping mapping(e.toWorld, e.worldSpace ? &*camera : nullptr);
     const float ppu = pixelsPerUnit(mapping, e.localRect);
 
     Color color = graphic->color;

@@ -15,13 +15,13 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine::ui {
 
 class InputField;
 class LayoutPass;
-struct LaidOutElement;
 
 class EventSystem : public System {
  public:
@@ -60,7 +60,16 @@ class EventSystem : public System {
 
   std::unique_ptr<LayoutPass> layout_;
   // What may take ray casts, bottom to top, as laid out at this frame's interface events.
-  std::vector<LaidOutElement> targets_;
+  struct RayTarget {
+    ObjectRef object;
+    Ref<Graphic> graphic;
+    Vec2 corners[4];
+    bool takesRays() const {
+      const Graphic* g = graphic.get();
+      return g && g->raycastTarget && g->active();
+    }
+  };
+  std::vector<RayTarget> targets_;
   ObjectRef hovered_;
   std::vector<ObjectRef> hoverChain_;  // the hovered element and its ancestors, innermost first
   std::vector<ObjectRef> nextChain_;
