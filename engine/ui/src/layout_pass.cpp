@@ -217,22 +217,20 @@ void LayoutPass::run(World& world, Vec2 screenSize, bool withWorldCanvases) {
       if (camera) depth = -distance(camera->object().position(), o.position());
     }
     for (size_t i = 0; i < record.layersUsed_; ++i) {
-      LayoutLayer& layer = record.layers_[i];
-      layer.depth = depth;
-      layer.sequence = static_cast<uint32_t>(layers_.size());
-      layers_.push_back(&layer);
+      const LayoutLayer& layer = record.layers_[i];
+      layers_.push_back({layer.overlay, depth, layer.sortOrder, static_cast<uint32_t>(layers_.size()), &layer});
     }
   }
 
-  std::sort(layers_.begin(), layers_.end(), [](const LayoutLayer* x, const LayoutLayer* y) {
-    if (x->overlay != y->overlay) return !x->overlay;  // the screen lies over the world
-    if (x->depth != y->depth) return x->depth < y->depth;
-    if (x->sortOrder != y->sortOrder) return x->sortOrder < y->sortOrder;
-    return x->sequence < y->sequence;
+  std::sort(layers_.begin(), layers_.end(), [](const LayerOrder& x, const LayerOrder& y) {
+    if (x.overlay != y.overlay) return !x.overlay;  // the screen lies over the world
+    if (x.depth != y.depth) return x.depth < y.depth;
+    if (x.sortOrder != y.sortOrder) return x.sortOrder < y.sortOrder;
+    return x.sequence < y.sequence;
   });
   ordered_.clear();
-  for (const LayoutLayer* layer : layers_)
-    for (const LaidOutElement& e : layer->elements) ordered_.push_back(&e);
+  for (const LayerOrder& order : layers_)
+    for (const LaidOutElement& e : order.layer->elements) ordered_.push_back(&e);
 }
 
 void LayoutPass::layOutCanvas(Canvas& canvas, CanvasLayout& record, Vec2 screenSize) {

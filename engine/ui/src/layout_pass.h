@@ -44,9 +44,7 @@ struct LaidOutElement {
 
 struct LayoutLayer {
   bool overlay = true;
-  float depth = 0;  // world canvases: the negated distance to the main camera
   int sortOrder = 0;
-  uint32_t sequence = 0;
   std::vector<LaidOutElement> elements;
 };
 
@@ -153,7 +151,15 @@ class LayoutPass {
 
   std::vector<Canvas*> canvases_;
   std::vector<const Object*> canvasObjects_;  // sorted, for the root test
-  std::vector<LayoutLayer*> layers_;
+  // A layer's place in the drawing order, sorted by value.
+  struct LayerOrder {
+    bool overlay;
+    float depth;  // world canvases: the negated distance to the main camera
+    int sortOrder;
+    uint32_t sequence;
+    const LayoutLayer* layer;
+  };
+  std::vector<LayerOrder> layers_;
   std::vector<const LaidOutElement*> ordered_;
   size_t laidOut_ = 0;
 };
