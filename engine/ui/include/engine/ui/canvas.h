@@ -55,7 +55,7 @@ class Canvas final : public Component {
   Vec2 size() const;
 
   // What the layout pass read and made the last time it laid this canvas out.
-  CanvasLayout& layoutRecord() const { return *layout_; }
+  CanvasLayout& layoutRecord() { return *layout_; }
 
  private:
   std::unique_ptr<CanvasLayout> layout_;
