@@ -1,5 +1,6 @@
 // The room server as a process of its own, with clients over ENet on loopback.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <map>
@@ -92,6 +93,25 @@ TEST_P(NetServerProcessTest, FirstCreatesSecondJoinsThirdLandsInANewRoom) {
   EXPECT_NE(c.client.roomName(), a.client.roomName());
   ASSERT_TRUE(pumpUntil([&] { return a.count<events::PlayerEntered>() == 1; }));
   EXPECT_EQ(a.all<events::PlayerEntered>()[0].player.nickname, "B");
+}
+
+// A load of many clients on one thread waits on their sockets rather than polling each.
+TEST_P(NetServerProcessTest, AClientWaitingOnlyOnItsSocketGetsToARoom) {
+  TestDevice& d = device("A");
+  EXPECT_EQ(d.client.descriptor(), -1);
+  d.matchmake();
+  pollfd wait{d.client.descriptor(), POLLIN, 0};
+  ASSERT_GE(wait.fd, 0);
+  int timedOut = 0;
+  for (int step = 0; step < 20 && !d.client.inRoom(); ++step) {
+    timedOut += poll(&wait, 1, 2000) == 0;
+    d.pump(secondsNow());
+  }
+  EXPECT_TRUE(d.client.inRoom());
+  EXPECT_EQ(timedOut, 0) << "every answer of the server made the socket readable";
+  d.client.disconnect();
+  ASSERT_TRUE(pumpUntil([&] { return d.count<events::Disconnected>() == 1; }));
+  EXPECT_EQ(d.client.descriptor(), -1);
 }
 
 TEST_P(NetServerProcessTest, TwoJoiningAtOnceNeverMakeThree) {
