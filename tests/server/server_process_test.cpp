@@ -548,6 +548,34 @@ TEST_P(NetServerLimitsTest, AnAddressHoldsOnlyItsShareOfConnections) {
   EXPECT_TRUE(elsewhere.waitFor<Welcome>());
 }
 
+// A worker shows ENet only the slots near those in use; a burst of connects on one socket (and so
+// one worker) gets its slots at once, and again after they were given back.
+TEST_P(NetServerLimitsTest, ABurstOfConnectsOnOneWorkerAllGetSlotsAgainAndAgain) {
+  constexpr size_t kBurst = 200;
+  ASSERT_NO_FATAL_FAILURE(start({"--max-clients-per-address", "300", "--max-connects-per-address", "10000"}));
+  ENetAddress server{};
+  enet_address_set_host_ip(&server, "127.0.0.1");
+  server.port = port_;
+  for (int round = 0; round < 3; ++round) {
+    ENetHost* host = enet_host_create(nullptr, kBurst, 1, 0, 0);
+    ASSERT_TRUE(host);
+    std::vector<ENetPeer*> peers;
+    for (size_t i = 0; i < kBurst; ++i) peers.push_back(enet_host_connect(host, &server, 1, 0));
+    size_t connected = 0;
+    // ENet resends a refused connect only after a second or more: slots found late show.
+    const double until = secondsNow() + 3;
+    while (connected < kBurst && secondsNow() < until) {
+      ENetEvent event;
+      if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+    }
+    enet_host_flush(host);
+    EXPECT_EQ(connected, kBurst) << "round " << round;
+    for (ENetPeer* p : peers) enet_peer_disconnect_now(p, 0);
+    enet_host_destroy(host);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the slots go back, the window narrows
+  }
+}
+
 TEST_P(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {
   ASSERT_NO_FATAL_FAILURE(start({"--max-clients", "40"}));
   ForgedConnects forger("127.0.0.2", port_);
