@@ -12,7 +12,7 @@ namespace {
 
 using namespace engine::net;
 
-enum Phase : int { CreateRooms, JoinRooms, Warmup, Measure, Stop };
+enum Phase : int { FillRooms, Warmup, Measure, Stop };
 
 // Until every room is full each client is looked at this often; then when its socket has
 // something, when it must send, and at least this often for ENet's own timers.
@@ -31,7 +31,7 @@ struct RoomClient {
 };
 
 struct Shared {
-  std::atomic<int> phase{CreateRooms};
+  std::atomic<int> phase{FillRooms};
   std::atomic<size_t> inRoom{0};
   std::atomic<size_t> lost{0};  // clients whose connection ended
 };
@@ -52,7 +52,7 @@ void serve(RoomClient& c, int phase, const LoadConfig& config, Shared& shared, L
     if (std::holds_alternative<events::ConnectedToMaster>(*e)) {
       c.creator ? c.client->createRoom() : c.client->joinRandomRoom();
     } else if (std::holds_alternative<events::RandomJoinFailed>(*e)) {
-      c.retryJoinAt = now + 0.05;  // the creators' rooms are not all open yet
+      c.retryJoinAt = now + 0.05;  // no room is open yet
     } else if (std::holds_alternative<events::JoinedRoom>(*e)) {
       c.object = c.client->createObject("Castle", NetVec3{}, NetQuat{}).value_or(0);
       ++shared.inRoom;
@@ -97,7 +97,7 @@ void runClients(std::vector<RoomClient>& clients, const LoadConfig& config, Shar
     wakeAt = nowSeconds() + kSetupPollSeconds;
     for (size_t i = 0; i < clients.size(); ++i) {
       RoomClient& c = clients[i];
-      if (!c.connecting && (c.creator || phase >= JoinRooms)) {
+      if (!c.connecting) {
         c.client->connect("1");
         c.connecting = true;
         if (c.client->descriptor() >= 0) waiter.add(c.client->descriptor(), i);
@@ -130,21 +130,18 @@ LoadResult runRoomLoad(const LoadConfig& config) {
 
   LoadResult total;
   const auto failed = [&] { return shared.lost > 0; };
-  if (!waitUntil([&] { return shared.inRoom == config.rooms; }, failed, 30)) {
-    total.error = "the rooms were not all created";
+  // Creators and joiners come at once, as players do on a busy server: a room waits a moment for
+  // its second player, not for every other room to be made.
+  if (!waitUntil([&] { return shared.inRoom == 2 * config.rooms; }, failed, 60)) {
+    total.error = "the rooms were not all filled";
   } else {
-    shared.phase = JoinRooms;
-    if (!waitUntil([&] { return shared.inRoom == 2 * config.rooms; }, failed, 30)) {
-      total.error = "the rooms were not all filled";
-    } else {
-      shared.phase = Warmup;
-      sleepSeconds(config.warmupSeconds);
-      config.measureStarted();
-      shared.phase = Measure;
-      sleepSeconds(config.measureSeconds);
-      shared.phase = Warmup;
-      config.measureEnded();
-    }
+    shared.phase = Warmup;
+    sleepSeconds(config.warmupSeconds);
+    config.measureStarted();
+    shared.phase = Measure;
+    sleepSeconds(config.measureSeconds);
+    shared.phase = Warmup;
+    config.measureEnded();
   }
   total.lostClients = shared.lost;
   shared.phase = Stop;
