@@ -92,9 +92,10 @@ void runClients(std::vector<EchoClient>& clients, const LoadConfig& config, std:
     waiter.wait(wakeAt, ready);
     const int phaseNow = phase;
     for (size_t i : ready) serve(clients[i], phaseNow, config, connected, out);
-    wakeAt = nowSeconds() + kIdlePollSeconds;
+    const double now = nowSeconds();
+    wakeAt = now + kIdlePollSeconds;
     for (EchoClient& c : clients) {
-      if (c.wakeAt <= nowSeconds()) serve(c, phaseNow, config, connected, out);
+      if (c.wakeAt <= now) serve(c, phaseNow, config, connected, out);
       wakeAt = std::min(wakeAt, c.wakeAt);
     }
   }

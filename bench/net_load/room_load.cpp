@@ -94,7 +94,8 @@ void runClients(std::vector<RoomClient>& clients, const LoadConfig& config, Shar
     waiter.wait(wakeAt, ready);
     const int phase = shared.phase;
     for (size_t i : ready) serve(clients[i], phase, config, shared, out);
-    wakeAt = nowSeconds() + kSetupPollSeconds;
+    const double now = nowSeconds();
+    wakeAt = now + kSetupPollSeconds;
     for (size_t i = 0; i < clients.size(); ++i) {
       RoomClient& c = clients[i];
       if (!c.connecting) {
@@ -102,7 +103,7 @@ void runClients(std::vector<RoomClient>& clients, const LoadConfig& config, Shar
         c.connecting = true;
         if (c.client->descriptor() >= 0) waiter.add(c.client->descriptor(), i);
       }
-      if (c.wakeAt <= nowSeconds()) serve(c, phase, config, shared, out);
+      if (c.wakeAt <= now) serve(c, phase, config, shared, out);
       wakeAt = std::min(wakeAt, c.wakeAt);
     }
   }
