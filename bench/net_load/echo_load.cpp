@@ -25,9 +25,10 @@ constexpr uint8_t kTimedTag = 1;
 
 std::atomic<bool> echoStop{false};  // lock-free, so the signal handler may set it
 
-// As in the room load: a client is looked at when its socket has something, when it must send,
-// and at least this often for ENet's own timers (and while connecting).
-constexpr double kIdlePollSeconds = 0.005;
+// As in the room load: while connecting each client is looked at this often; then when its
+// socket has something, when it must send, and at least this often for ENet's own timers.
+constexpr double kSetupPollSeconds = 0.005;
+constexpr double kIdlePollSeconds = 0.05;
 
 struct EchoClient {
   ENetHost* host = nullptr;
@@ -69,7 +70,7 @@ void serve(EchoClient& c, int phase, const LoadConfig& config, std::atomic<size_
     }
   }
   const double now = nowSeconds();
-  c.wakeAt = now + kIdlePollSeconds;
+  c.wakeAt = now + kSetupPollSeconds;
   if (phase < Warmup || !c.connected) return;
   if (now >= c.nextStream) {
     c.nextStream = std::max(c.nextStream + 1 / config.streamRate, now);
@@ -79,7 +80,7 @@ void serve(EchoClient& c, int phase, const LoadConfig& config, std::atomic<size_
     c.nextCall = std::max(c.nextCall + 1 / config.sendRate, now);
     send(c, kCallBytes, true);
   }
-  c.wakeAt = std::min({c.nextCall, c.nextStream, c.wakeAt});
+  c.wakeAt = std::min({c.nextCall, c.nextStream, now + kIdlePollSeconds});
 }
 
 void runClients(std::vector<EchoClient>& clients, const LoadConfig& config, std::atomic<int>& phase,
@@ -93,7 +94,7 @@ void runClients(std::vector<EchoClient>& clients, const LoadConfig& config, std:
     const int phaseNow = phase;
     for (size_t i : ready) serve(clients[i], phaseNow, config, connected, out);
     const double now = nowSeconds();
-    wakeAt = now + kIdlePollSeconds;
+    wakeAt = now + kSetupPollSeconds;
     for (EchoClient& c : clients) {
       if (c.wakeAt <= now) serve(c, phaseNow, config, connected, out);
       wakeAt = std::min(wakeAt, c.wakeAt);

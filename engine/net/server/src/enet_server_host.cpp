@@ -172,7 +172,8 @@ class EnetWorker final : private ServerLink, private WorkerLink {
  public:
   EnetWorker(const ServerSettings& settings, ENetHost* host, size_t index, Workers& workers)
       : host_(host), index_(index), workers_(workers),
-        server_(settings, *this, workers.lobby, index, *this), peerWindow_(host), halfOpenSince_(peerWindow_.capacity(), -1.0) {
+        server_(settings, *this, workers.lobby, index, *this), peerWindow_(host),
+        halfOpenSince_(peerWindow_.capacity(), -1.0) {
     host_->intercept = &EnetWorker::intercept;
   }
 
