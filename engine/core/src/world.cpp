@@ -266,10 +266,17 @@ size_t World::countWithTag(std::string_view tag) const {
 Object* World::findNearestWithTag(std::string_view tag, const Vec3& point) const {
   Object* best = nullptr;
   float nearest = std::numeric_limits<float>::infinity();
+  float nearestSquared = nearest;
   forEachWithTag(tag, [&](Object* o) {
+    // Not nearer when its squared distance is not smaller: the root is taken only for the rest,
+    // and compared as before, so that ties the root makes keep the earlier one.
+    const Vec3 offset = point - o->position();
+    const float squared = glm::dot(offset, offset);
+    if (!(squared < nearestSquared)) return;
     const float d = distance(point, o->position());
     if (d < nearest) {
       nearest = d;
+      nearestSquared = squared;
       best = o;
     }
   });
