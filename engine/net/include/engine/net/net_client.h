@@ -46,6 +46,9 @@ class NetClient {
   // In a room, the room is left here at once (objects removed, LeftRoom); Disconnected follows.
   void disconnect();
   bool isConnected() const;
+  // The connection's socket, readable when update() has traffic to take in; -1 when there is
+  // none. Lets one thread wait on many clients instead of polling each.
+  int descriptor() const { return transport_ ? transport_->descriptor() : -1; }
   // How the last connection ended when this device did not ask for it (lost, refused, never
   // made), so that a screen entered afterwards can still say so; empty again once connect() is
   // called.
