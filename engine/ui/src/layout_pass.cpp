@@ -63,6 +63,12 @@ void setCorners(LaidOutElement& e, RectLayout* own) {
 
 // ---- CanvasLayout
 
+std::pmr::memory_resource* layoutMemory() {
+  // Never destroyed: canvases may outlive any engine or system, up to the end of the program.
+  static auto* pool = new std::pmr::synchronized_pool_resource();
+  return pool;
+}
+
 void CanvasLayout::clear() {
   valid_ = false;
   probes_.clear();

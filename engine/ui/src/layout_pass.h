@@ -6,6 +6,7 @@
 // layout field). When only the canvas itself moved, its elements are carried along with the same
 // products a fresh layout computes, so the results are the same to the bit.
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -28,6 +29,11 @@ class Outline;
 class RectLayout;
 enum class RenderMode : uint8_t;
 
+// Where every canvas's layout record keeps its lists. A canvas laid out for the first time (a unit's
+// health bar on its first hit) takes blocks that other records freed or the pool holds in reserve,
+// so laying out many new canvases a frame seldom reaches the heap.
+std::pmr::memory_resource* layoutMemory();
+
 // Valid only until the world runs code again: keep handles to what must outlive that.
 struct LaidOutElement {
   Object* object = nullptr;
@@ -45,7 +51,7 @@ struct LaidOutElement {
 struct LayoutLayer {
   bool overlay = true;
   int sortOrder = 0;
-  std::vector<LaidOutElement> elements;
+  std::pmr::vector<LaidOutElement> elements{layoutMemory()};
 };
 
 // What the layout reads of one object, taken after the layout wrote its own values.
@@ -121,10 +127,10 @@ class CanvasLayout {
   Vec2 screen_{0};
   Mat4 rootWorld_{1};
   Mat4 parentWorld_{1};  // screen canvases: their place is computed from the parent's
-  std::vector<Probe> probes_;
-  std::vector<ComponentProbe> components_;
-  std::vector<Placement> placements_;
-  std::vector<LayoutLayer> layers_;
+  std::pmr::vector<Probe> probes_{layoutMemory()};
+  std::pmr::vector<ComponentProbe> components_{layoutMemory()};
+  std::pmr::vector<Placement> placements_{layoutMemory()};
+  std::pmr::vector<LayoutLayer> layers_{layoutMemory()};
   size_t layersUsed_ = 0;
 };
 
