@@ -183,10 +183,20 @@ void ParticleSystem::bornAt(Vec3& position, Vec3& direction) {
 
 void ParticleSystem::spawn(int count) {
   const Object& o = object();
-  // A burst grows the list once, not once per doubling.
-  const size_t wanted = std::min(particles_.size() + static_cast<size_t>(std::max(count, 0)),
-                                 static_cast<size_t>(std::max(maxParticles, 0)));
-  if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, 2 * particles_.capacity()));
+  // A burst grows the list once, not once per doubling; the first growth makes room for what the
+  // system holds while it emits steadily (its rate over the longest life, and its bursts).
+  const size_t most = static_cast<size_t>(std::max(maxParticles, 0));
+  const size_t wanted = std::min(particles_.size() + static_cast<size_t>(std::max(count, 0)), most);
+  if (wanted > particles_.capacity()) {
+    size_t steady = 0;
+    if (particles_.capacity() == 0) {
+      const double rate = std::max(0.0f, emissionRate), longest = std::max(0.0f, startLifetime.max);
+      steady = static_cast<size_t>(std::min(std::ceil(rate * longest), static_cast<double>(most)));
+      for (const ParticleBurst& b : bursts) steady += static_cast<size_t>(std::max(b.count, 0));
+      steady = std::min(steady, most);
+    }
+    particles_.reserve(std::max({wanted, 2 * particles_.capacity(), steady}));
+  }
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     Vec3 local, direction;
     bornAt(local, direction);
