@@ -1,6 +1,8 @@
-// The reference: bare ENet on the same machine, each client's packets echoed straight back.
+// The reference: bare ENet on the same machine, each client's packets echoed straight back by
+// as many threads as the room server has workers.
 #include <enet/enet.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cstdio>
@@ -8,6 +10,7 @@
 
 #include "engine/net/server/enet_server_host.h"
 #include "load_run.h"
+#include "socket_waiter.h"
 #include "timing.h"
 
 namespace battlements::bench {
@@ -20,7 +23,12 @@ constexpr size_t kCallBytes = 32;
 constexpr size_t kStreamBytes = 48;
 constexpr uint8_t kTimedTag = 1;
 
-volatile sig_atomic_t echoStop = 0;
+std::atomic<bool> echoStop{false};  // lock-free, so the signal handler may set it
+
+// As in the room load: while connecting each client is looked at this often; then when its
+// socket has something, when it must send, and at least this often for ENet's own timers.
+constexpr double kSetupPollSeconds = 0.005;
+constexpr double kIdlePollSeconds = 0.05;
 
 struct EchoClient {
   ENetHost* host = nullptr;
@@ -28,6 +36,7 @@ struct EchoClient {
   bool connected = false;
   double nextCall = 0;
   double nextStream = 0;
+  double wakeAt = 0;
 };
 
 void send(EchoClient& c, size_t bytes, bool timed) {
@@ -41,41 +50,55 @@ void send(EchoClient& c, size_t bytes, bool timed) {
   enet_host_flush(c.host);
 }
 
+void serve(EchoClient& c, int phase, const LoadConfig& config, std::atomic<size_t>& connected, LoadResult& out) {
+  ENetEvent event;
+  while (enet_host_service(c.host, &event, 0) > 0) {
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      c.connected = true;
+      ++connected;
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      c.connected = false;
+      ++out.lostClients;
+    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      if (phase == Measure && event.packet->dataLength == kCallBytes && event.packet->data[0] == kTimedTag) {
+        int64_t ns = 0;
+        std::memcpy(&ns, event.packet->data + 1, sizeof ns);
+        out.latencies.push_back(static_cast<double>(nowNanoseconds() - ns) * 1e-9);
+        ++out.delivered;
+      }
+      enet_packet_destroy(event.packet);
+    }
+  }
+  const double now = nowSeconds();
+  c.wakeAt = now + kSetupPollSeconds;
+  if (phase < Warmup || !c.connected) return;
+  if (now >= c.nextStream) {
+    c.nextStream = std::max(c.nextStream + 1 / config.streamRate, now);
+    send(c, kStreamBytes, false);
+  }
+  if (now >= c.nextCall) {
+    c.nextCall = std::max(c.nextCall + 1 / config.sendRate, now);
+    send(c, kCallBytes, true);
+  }
+  c.wakeAt = std::min({c.nextCall, c.nextStream, now + kIdlePollSeconds});
+}
+
 void runClients(std::vector<EchoClient>& clients, const LoadConfig& config, std::atomic<int>& phase,
                 std::atomic<size_t>& connected, LoadResult& out) {
+  SocketWaiter waiter;
+  for (size_t i = 0; i < clients.size(); ++i) waiter.add(static_cast<int>(clients[i].host->socket), i);
+  std::vector<size_t> ready;
+  double wakeAt = 0;
   while (phase != Stop) {
+    waiter.wait(wakeAt, ready);
     const int phaseNow = phase;
+    for (size_t i : ready) serve(clients[i], phaseNow, config, connected, out);
+    const double now = nowSeconds();
+    wakeAt = now + kSetupPollSeconds;
     for (EchoClient& c : clients) {
-      ENetEvent event;
-      while (enet_host_service(c.host, &event, 0) > 0) {
-        if (event.type == ENET_EVENT_TYPE_CONNECT) {
-          c.connected = true;
-          ++connected;
-        } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-          c.connected = false;
-          ++out.lostClients;
-        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-          if (phaseNow == Measure && event.packet->dataLength == kCallBytes && event.packet->data[0] == kTimedTag) {
-            int64_t ns = 0;
-            std::memcpy(&ns, event.packet->data + 1, sizeof ns);
-            out.latencies.push_back(static_cast<double>(nowNanoseconds() - ns) * 1e-9);
-            ++out.delivered;
-          }
-          enet_packet_destroy(event.packet);
-        }
-      }
-      if (phaseNow < Warmup || !c.connected) continue;
-      const double now = nowSeconds();
-      if (now >= c.nextStream) {
-        c.nextStream = std::max(c.nextStream + 1 / config.streamRate, now);
-        send(c, kStreamBytes, false);
-      }
-      if (now >= c.nextCall) {
-        c.nextCall = std::max(c.nextCall + 1 / config.sendRate, now);
-        send(c, kCallBytes, true);
-      }
+      if (c.wakeAt <= now) serve(c, phaseNow, config, connected, out);
+      wakeAt = std::min(wakeAt, c.wakeAt);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 }
 
@@ -132,27 +155,31 @@ LoadResult runEchoLoad(const LoadConfig& config) {
   return total;
 }
 
-int runEchoServer() {
-  struct sigaction action {};
-  action.sa_handler = [](int) { echoStop = 1; };
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  if (!engine::net::initialiseEnet()) return 1;
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, "127.0.0.1");
-  address.port = 0;
-  ENetHost* host = enet_host_create(&address, 4000, 1, 0, 0);
-  if (!host) return 1;
+namespace {
+
+// One echo worker's host on the shared port (SO_REUSEPORT, as the room server's workers).
+ENetHost* openEchoHost(ENetAddress& address) {
+  ENetHost* host = enet_host_create(nullptr, 4000, 1, 0, 0);
+  const int one = 1;
+  if (!host) return nullptr;
+  if (setsockopt(host->socket, SOL_SOCKET, SO_REUSEPORT, &one, sizeof one) != 0 ||
+      enet_socket_bind(host->socket, &address) != 0) {
+    enet_host_destroy(host);
+    return nullptr;
+  }
   // The same socket buffers as the room server's.
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
   enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
   ENetAddress bound{};
   enet_socket_get_address(host->socket, &bound);
-  std::fprintf(stderr, "listening on 127.0.0.1:%u\n", bound.port);
-  std::fflush(stderr);
+  address.port = bound.port;  // the next workers join the port chosen for the first
+  return host;
+}
+
+// The room server's own loop, without the rooms.
+void echo(ENetHost* host) {
   while (!echoStop) {
     ENetEvent event;
-    // The room server's own loop, without the rooms.
     int result = enet_host_service(host, &event, 50);
     for (int handled = 0; result > 0 && handled < 4096; ++handled) {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_peer_send(event.peer, 0, event.packet);
@@ -161,7 +188,31 @@ int runEchoServer() {
     }
     enet_host_flush(host);
   }
-  enet_host_destroy(host);
+}
+
+}  // namespace
+
+int runEchoServer(size_t workers) {
+  struct sigaction action {};
+  action.sa_handler = [](int) { echoStop = true; };
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  if (!engine::net::initialiseEnet()) return 1;
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = 0;
+  std::vector<ENetHost*> hosts;
+  for (size_t i = 0; i < workers; ++i) {
+    ENetHost* host = openEchoHost(address);
+    if (!host) return 1;
+    hosts.push_back(host);
+  }
+  std::fprintf(stderr, "listening on 127.0.0.1:%u\n", address.port);
+  std::fflush(stderr);
+  std::vector<std::thread> threads;
+  for (ENetHost* host : hosts) threads.emplace_back(echo, host);
+  for (std::thread& t : threads) t.join();
+  for (ENetHost* host : hosts) enet_host_destroy(host);
   return 0;
 }
 

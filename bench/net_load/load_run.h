@@ -35,7 +35,8 @@ LoadResult runRoomLoad(const LoadConfig& config);
 
 // Bare ENet clients against an echo server; the latency is the round trip to the echo.
 LoadResult runEchoLoad(const LoadConfig& config);
-// The echo server's loop; runs until SIGINT or SIGTERM.
-int runEchoServer();
+// The echo server: `workers` threads, each with its own host on one port; runs until SIGINT or
+// SIGTERM.
+int runEchoServer(size_t workers);
 
 }  // namespace battlements::bench

@@ -1,7 +1,7 @@
 // net_load: N rooms of two clients through battlements-server, each client calling the other at
 // 30/s and writing a stream at 3/s, beside bare ENet clients against an echo server with the same
-// traffic. Prints relay latency percentiles and the server's CPU and memory, for each number of
-// server workers asked for.
+// traffic and as many threads. Prints relay latency percentiles and the server's CPU and memory,
+// for each number of server workers asked for.
 //
 //   net_load [--rooms 100,1000] [--workers 1] [--seconds 10] [--warmup 2] [--threads 12]
 //            [--server PATH] [--older-server yes|no]
@@ -133,7 +133,7 @@ std::string ms(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--echo-server") return runEchoServer();
+  if (argc == 3 && std::string(argv[1]) == "--echo-server") return runEchoServer(std::stoul(argv[2]));
   std::string error;
   const std::optional<Options> options = parse(argc, argv, error);
   if (!options) {
@@ -144,12 +144,12 @@ int main(int argc, char** argv) {
               "| echo p50 | echo p99 | echoed/s | lost | echo CPU | echo peak RSS |\n");
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (size_t rooms : options->rooms) {
-    Measured echo = measure({selfPath(), "--echo-server"}, *options, rooms, runEchoLoad);
-    if (!echo.load.error.empty()) {
-      std::cerr << "net_load: " << rooms << " rooms: " << echo.load.error << "\n";
-      return 1;
-    }
     for (size_t workers : options->workers) {
+      Measured echo = measure({selfPath(), "--echo-server", std::to_string(workers)}, *options, rooms, runEchoLoad);
+      if (!echo.load.error.empty()) {
+        std::cerr << "net_load: " << rooms << " rooms: " << echo.load.error << "\n";
+        return 1;
+      }
       std::vector<std::string> serverArgv{options->server, "--port", "0", "--stats-interval", "0"};
       // Every client of the load comes from 127.0.0.1, and each creates a "Castle".
       if (!options->olderServer)

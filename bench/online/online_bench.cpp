@@ -22,6 +22,8 @@
 #include "engine/core/world.h"
 #include "engine/net/in_process_network.h"
 #include "engine/net/net_client.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 #include "game/online/castle_multiplayer.h"
 #include "game/online/unit.h"
 #include "heap_count.h"
@@ -89,6 +91,12 @@ class Device {
     return world().findAllComponents<game::Unit>().size();
   }
   size_t objects() { return world().allObjects().size(); }
+  // Canvases laid out again at the last frame's render (the others kept their layout).
+  size_t canvasesLaidOut() { return session_.engine().system<engine::ui::UiSystem>()->canvasesLaidOut(); }
+  size_t canvases() {
+    engine::Engine::Scope scope(session_.engine());
+    return world().findAllComponents<engine::ui::Canvas>().size();
+  }
 
  private:
   app::Options options_;
@@ -146,6 +154,7 @@ class Match {
     double seconds = 0;
     double cpuSeconds = 0;  // of this thread: what other processes on a shared machine leave out
     long allocations = 0;
+    size_t canvasesLaidOut = 0;
   };
   Timed step(const Device* measured = nullptr) {
     Timed timed;
@@ -156,7 +165,7 @@ class Match {
       device->step();
       if (device == measured)
         timed = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                 threadCpuSeconds() - cpuStart, bench::heapAllocations() - before};
+                 threadCpuSeconds() - cpuStart, bench::heapAllocations() - before, device->canvasesLaidOut()};
     }
     network_.setTime(now_ += kFrame);
     return timed;
@@ -181,6 +190,7 @@ void stepWithArmies(benchmark::State& state, bool timeMaster) {
   match.frames(900);  // 15 s in: the fronts have met, units die and pick new targets
   Device& measured = timeMaster ? match.master() : match.client();
   long allocations = 0;
+  size_t laidOut = 0;
   double cpuSeconds = 0;
   int64_t frames = 0;
   for (auto _ : state) {
@@ -188,10 +198,13 @@ void stepWithArmies(benchmark::State& state, bool timeMaster) {
     state.SetIterationTime(timed.seconds);
     cpuSeconds += timed.cpuSeconds;
     allocations += timed.allocations;
+    laidOut += timed.canvasesLaidOut;
     ++frames;
   }
   state.counters["cpu_ms_per_step"] = 1000 * cpuSeconds / static_cast<double>(std::max<int64_t>(frames, 1));
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(frames, 1));
+  state.counters["layouts_per_step"] = static_cast<double>(laidOut) / static_cast<double>(std::max<int64_t>(frames, 1));
+  state.counters["canvases"] = static_cast<double>(measured.canvases());
   state.counters["units_left"] = static_cast<double>(measured.units());
   state.counters["objects"] = static_cast<double>(measured.objects());
 }
@@ -216,23 +229,24 @@ class TableReporter : public benchmark::ConsoleReporter {
       Row& row = rows_[std::stol(name.substr(slash + 1))];
       const auto counter = [&](const char* c) { return r.counters.count(c) ? r.counters.at(c).value : 0.0; };
       Side& side = name.rfind("BM_OnlineMasterStep", 0) == 0 ? row.master : row.client;
-      side = {r.GetAdjustedRealTime(), counter("cpu_ms_per_step"), counter("allocs_per_step"), counter("objects"),
-              counter("units_left")};
+      side = {r.GetAdjustedRealTime(), counter("cpu_ms_per_step"), counter("allocs_per_step"),
+              counter("layouts_per_step"), counter("canvases"), counter("objects"), counter("units_left")};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n| units | master step (wall / CPU) | allocations per step | client step (wall / CPU) | allocations per step | objects (master) | units left |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("\n| units | master step (wall / CPU) | allocations per step | canvases laid out per step | client step (wall / CPU) | allocations per step | canvases laid out per step | canvases (master) | objects (master) | units left |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [units, row] : rows_)
-      std::printf("| %ld | %.2f / %.2f ms | %.0f | %.2f / %.2f ms | %.0f | %.0f | %.0f |\n", units, row.master.ms,
-                  row.master.cpuMs, row.master.allocations, row.client.ms, row.client.cpuMs, row.client.allocations,
+      std::printf("| %ld | %.2f / %.2f ms | %.0f | %.1f | %.2f / %.2f ms | %.0f | %.1f | %.0f | %.0f | %.0f |\n", units,
+                  row.master.ms, row.master.cpuMs, row.master.allocations, row.master.layouts, row.client.ms,
+                  row.client.cpuMs, row.client.allocations, row.client.layouts, row.master.canvases,
                   row.master.objects, row.master.unitsLeft);
   }
 
  private:
   struct Side {
-    double ms = 0, cpuMs = 0, allocations = 0, objects = 0, unitsLeft = 0;
+    double ms = 0, cpuMs = 0, allocations = 0, layouts = 0, canvases = 0, objects = 0, unitsLeft = 0;
   };
   struct Row {
     Side master, client;

@@ -1,5 +1,6 @@
 // The room server as a process of its own, with clients over ENet on loopback.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <map>
@@ -92,6 +93,25 @@ TEST_P(NetServerProcessTest, FirstCreatesSecondJoinsThirdLandsInANewRoom) {
   EXPECT_NE(c.client.roomName(), a.client.roomName());
   ASSERT_TRUE(pumpUntil([&] { return a.count<events::PlayerEntered>() == 1; }));
   EXPECT_EQ(a.all<events::PlayerEntered>()[0].player.nickname, "B");
+}
+
+// A load of many clients on one thread waits on their sockets rather than polling each.
+TEST_P(NetServerProcessTest, AClientWaitingOnlyOnItsSocketGetsToARoom) {
+  TestDevice& d = device("A");
+  EXPECT_EQ(d.client.descriptor(), -1);
+  d.matchmake();
+  pollfd wait{d.client.descriptor(), POLLIN, 0};
+  ASSERT_GE(wait.fd, 0);
+  int timedOut = 0;
+  for (int step = 0; step < 20 && !d.client.inRoom(); ++step) {
+    timedOut += poll(&wait, 1, 2000) == 0;
+    d.pump(secondsNow());
+  }
+  EXPECT_TRUE(d.client.inRoom());
+  EXPECT_EQ(timedOut, 0) << "every answer of the server made the socket readable";
+  d.client.disconnect();
+  ASSERT_TRUE(pumpUntil([&] { return d.count<events::Disconnected>() == 1; }));
+  EXPECT_EQ(d.client.descriptor(), -1);
 }
 
 TEST_P(NetServerProcessTest, TwoJoiningAtOnceNeverMakeThree) {
@@ -526,6 +546,34 @@ TEST_P(NetServerLimitsTest, AnAddressHoldsOnlyItsShareOfConnections) {
   RawEnetPeer elsewhere(port_, "127.0.0.2");
   elsewhere.send({Hello{kProtocolVersion, "1", "e"}});
   EXPECT_TRUE(elsewhere.waitFor<Welcome>());
+}
+
+// A worker shows ENet only the slots near those in use; a burst of connects on one socket (and so
+// one worker) gets its slots at once, and again after they were given back.
+TEST_P(NetServerLimitsTest, ABurstOfConnectsOnOneWorkerAllGetSlotsAgainAndAgain) {
+  constexpr size_t kBurst = 200;
+  ASSERT_NO_FATAL_FAILURE(start({"--max-clients-per-address", "300", "--max-connects-per-address", "10000"}));
+  ENetAddress server{};
+  enet_address_set_host_ip(&server, "127.0.0.1");
+  server.port = port_;
+  for (int round = 0; round < 3; ++round) {
+    ENetHost* host = enet_host_create(nullptr, kBurst, 1, 0, 0);
+    ASSERT_TRUE(host);
+    std::vector<ENetPeer*> peers;
+    for (size_t i = 0; i < kBurst; ++i) peers.push_back(enet_host_connect(host, &server, 1, 0));
+    size_t connected = 0;
+    // ENet resends a refused connect only after a second or more: slots found late show.
+    const double until = secondsNow() + 3;
+    while (connected < kBurst && secondsNow() < until) {
+      ENetEvent event;
+      if (enet_host_service(host, &event, 5) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) ++connected;
+    }
+    enet_host_flush(host);
+    EXPECT_EQ(connected, kBurst) << "round " << round;
+    for (ENetPeer* p : peers) enet_peer_disconnect_now(p, 0);
+    enet_host_destroy(host);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the slots go back, the window narrows
+  }
 }
 
 TEST_P(NetServerLimitsTest, AClientConnectsDuringAFloodOfForgedConnects) {

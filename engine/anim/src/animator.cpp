@@ -146,6 +146,8 @@ void Animator::takeTransition() {
 }
 
 void Animator::findParts() {
+  parts_.reserve(detail::kBodyPartNames.size());
+  posed_.reserve(detail::kBodyPartNames.size());
   for (size_t i = 0; i < detail::kBodyPartNames.size(); ++i)
     if (Object* o = findPart(object(), detail::kBodyPartNames[i]))
       parts_.push_back({static_cast<detail::BodyPart>(i), o, o->localPosition(), o->localRotation()});
@@ -155,6 +157,12 @@ void Animator::pose() {
   const detail::ControllerState& now = controller_->states[static_cast<size_t>(current_)];
   const float phase = phaseOf(now, time_);
   const float weight = crossFade > 0 ? std::min(1.0f, sinceSwitch_ / crossFade) : 1.0f;
+  const detail::PoseOffsets offsets = detail::poseOffsets(now.pose, phase);
+  // Blends out of the previous state's pose, or out of the rest pose at the entry.
+  const detail::PoseOffsets from = weight < 1 && previous_ >= 0
+                                       ? detail::poseOffsets(controller_->states[static_cast<size_t>(previous_)].pose,
+                                                             static_cast<float>(previousPhase_))
+                                       : detail::PoseOffsets{};
   // All parts looked up first: the reads of the objects overlap instead of waiting in turn.
   posed_.resize(parts_.size());
   for (size_t i = 0; i < parts_.size(); ++i) posed_[i] = parts_[i].object.get();
@@ -162,15 +170,9 @@ void Animator::pose() {
     const detail::PosedPart& part = parts_[i];
     Object* o = posed_[i];
     if (!o) continue;
-    detail::PartOffset offset = detail::poseOffset(now.pose, part.part, phase);
-    if (weight < 1) {
-      // Blends out of the previous state's pose, or out of the rest pose at the entry.
-      const detail::PartOffset from =
-          previous_ >= 0
-              ? detail::poseOffset(controller_->states[static_cast<size_t>(previous_)].pose, part.part, previousPhase_)
-              : detail::PartOffset{};
-      offset = detail::blendOffsets(from, offset, weight);
-    }
+    const auto which = static_cast<size_t>(part.part);
+    const detail::PartOffset offset =
+        weight < 1 ? detail::blendOffsets(from[which], offsets[which], weight) : offsets[which];
     o->setLocalPosition(part.restPosition + offset.position);
     o->setLocalRotation(part.restRotation * offset.rotation);
   }

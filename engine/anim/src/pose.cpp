@@ -21,46 +21,30 @@ float ease(float u) {
 PartOffset turn(const Quat& q) { return {Vec3(0, 0, 0), q}; }
 PartOffset lift(float up) { return {Vec3(0, up, 0), identityRotation()}; }
 
-PartOffset idle(BodyPart part, float p) {
+PartOffset& of(PoseOffsets& offsets, BodyPart part) { return offsets[static_cast<size_t>(part)]; }
+
+void idle(PoseOffsets& o, float p) {
   const float breath = 0.5f - 0.5f * std::cos(kTau * p);  // 0 at the cycle's ends: loops seamlessly
-  switch (part) {
-    case BodyPart::Body:
-      return lift(0.012f * breath);
-    case BodyPart::Head:
-      return turn(aboutX(-1.5f * breath));
-    case BodyPart::LeftArm:
-      return turn(aboutZ(-2.5f * breath));
-    case BodyPart::RightArm:
-      return turn(aboutZ(2.5f * breath));
-    default:
-      return {};
-  }
+  of(o, BodyPart::Body) = lift(0.012f * breath);
+  of(o, BodyPart::Head) = turn(aboutX(-1.5f * breath));
+  of(o, BodyPart::LeftArm) = turn(aboutZ(-2.5f * breath));
+  of(o, BodyPart::RightArm) = turn(aboutZ(2.5f * breath));
 }
 
-PartOffset walk(BodyPart part, float p) {
+void walk(PoseOffsets& o, float p) {
   const float swing = std::sin(kTau * p);
   const float bob = 0.5f - 0.5f * std::cos(2 * kTau * p);  // one bob per step, two steps per cycle
-  switch (part) {
-    case BodyPart::Body:
-      return {Vec3(0, 0.025f * bob, 0), aboutZ(2 * swing)};
-    case BodyPart::Head:
-      return turn(aboutX(1.5f * std::sin(2 * kTau * p)));
-    case BodyPart::LeftLeg:
-      return turn(aboutX(-28 * swing));
-    case BodyPart::RightLeg:
-      return turn(aboutX(28 * swing));
-    case BodyPart::LeftArm:
-      return turn(aboutX(22 * swing));  // arms swing against the legs
-    case BodyPart::RightArm:
-      return turn(aboutX(-22 * swing));
-    default:
-      return {};
-  }
+  of(o, BodyPart::Body) = {Vec3(0, 0.025f * bob, 0), aboutZ(2 * swing)};
+  of(o, BodyPart::Head) = turn(aboutX(1.5f * std::sin(2 * kTau * p)));
+  of(o, BodyPart::LeftLeg) = turn(aboutX(-28 * swing));
+  of(o, BodyPart::RightLeg) = turn(aboutX(28 * swing));
+  of(o, BodyPart::LeftArm) = turn(aboutX(22 * swing));  // arms swing against the legs
+  of(o, BodyPart::RightArm) = turn(aboutX(-22 * swing));
 }
 
 // The weapon arm winds up, strikes with the hit at phase 0.95 (the archers' release point) and
 // recovers to rest by the cycle's end, so that every cycle is one blow.
-PartOffset attack(BodyPart part, float p) {
+void attack(PoseOffsets& o, float p) {
   constexpr float kWindUpEnd = 0.55f, kHit = 0.95f;
   float arm, lean, wrist;
   if (p < kWindUpEnd) {
@@ -79,58 +63,33 @@ PartOffset attack(BodyPart part, float p) {
     lean = 8 * back;
     wrist = 30 * back;
   }
-  switch (part) {
-    case BodyPart::Body:
-      return turn(aboutX(lean));
-    case BodyPart::RightArm:
-      return turn(aboutX(arm));
-    case BodyPart::Weapon:
-      return turn(aboutX(wrist));
-    case BodyPart::LeftArm:
-      return turn(aboutZ(-10) * aboutX(-35));  // guard up
-    case BodyPart::LeftLeg:
-      return turn(aboutX(-12));
-    case BodyPart::RightLeg:
-      return turn(aboutX(10));
-    default:
-      return {};
-  }
+  static const Quat guard = aboutZ(-10) * aboutX(-35);  // the shield arm held up
+  static const Quat leftStance = aboutX(-12), rightStance = aboutX(10);
+  of(o, BodyPart::Body) = turn(aboutX(lean));
+  of(o, BodyPart::RightArm) = turn(aboutX(arm));
+  of(o, BodyPart::Weapon) = turn(aboutX(wrist));
+  of(o, BodyPart::LeftArm) = turn(guard);
+  of(o, BodyPart::LeftLeg) = turn(leftStance);
+  of(o, BodyPart::RightLeg) = turn(rightStance);
 }
 
-PartOffset summon(BodyPart part, float p) {
+void summon(PoseOffsets& o, float p) {
   const float pulse = std::sin(kTau * p);
-  switch (part) {
-    case BodyPart::Body:
-      return lift(0.02f * (0.5f + 0.5f * pulse));
-    case BodyPart::Head:
-      return turn(aboutX(-14));  // looks up
-    case BodyPart::LeftArm:
-      return turn(aboutZ(-18) * aboutX(-155 + 8 * pulse));
-    case BodyPart::RightArm:
-      return turn(aboutZ(18) * aboutX(-155 + 8 * pulse));
-    default:
-      return {};
-  }
+  static const Quat lookUp = aboutX(-14), leftOut = aboutZ(-18), rightOut = aboutZ(18);
+  of(o, BodyPart::Body) = lift(0.02f * (0.5f + 0.5f * pulse));
+  of(o, BodyPart::Head) = turn(lookUp);
+  of(o, BodyPart::LeftArm) = turn(leftOut * aboutX(-155 + 8 * pulse));
+  of(o, BodyPart::RightArm) = turn(rightOut * aboutX(-155 + 8 * pulse));
 }
 
-PartOffset die(BodyPart part, float p) {
+void die(PoseOffsets& o, float p) {
   const float fall = ease(p);
-  switch (part) {
-    case BodyPart::Body:
-      return {Vec3(0, -0.2f * fall, 0), aboutX(-80 * fall)};  // topples backwards
-    case BodyPart::Head:
-      return turn(aboutX(-15 * fall));
-    case BodyPart::LeftArm:
-      return turn(aboutZ(-50 * fall));
-    case BodyPart::RightArm:
-      return turn(aboutZ(50 * fall));
-    case BodyPart::LeftLeg:
-      return turn(aboutX(-25 * fall));
-    case BodyPart::RightLeg:
-      return turn(aboutX(-15 * fall));
-    default:
-      return {};
-  }
+  of(o, BodyPart::Body) = {Vec3(0, -0.2f * fall, 0), aboutX(-80 * fall)};  // topples backwards
+  of(o, BodyPart::Head) = turn(aboutX(-15 * fall));
+  of(o, BodyPart::LeftArm) = turn(aboutZ(-50 * fall));
+  of(o, BodyPart::RightArm) = turn(aboutZ(50 * fall));
+  of(o, BodyPart::LeftLeg) = turn(aboutX(-25 * fall));
+  of(o, BodyPart::RightLeg) = turn(aboutX(-15 * fall));
 }
 
 }  // namespace
@@ -145,22 +104,28 @@ std::optional<PoseKind> parsePoseKind(std::string_view name) {
   return std::nullopt;
 }
 
-PartOffset poseOffset(PoseKind pose, BodyPart part, float phase) {
+PoseOffsets poseOffsets(PoseKind pose, float phase) {
+  PoseOffsets offsets{};  // parts a pose leaves alone stay at rest
   switch (pose) {
     case PoseKind::None:
-      return {};
+      break;
     case PoseKind::Idle:
-      return idle(part, phase);
+      idle(offsets, phase);
+      break;
     case PoseKind::Walk:
-      return walk(part, phase);
+      walk(offsets, phase);
+      break;
     case PoseKind::Attack:
-      return attack(part, phase);
+      attack(offsets, phase);
+      break;
     case PoseKind::Summon:
-      return summon(part, phase);
+      summon(offsets, phase);
+      break;
     case PoseKind::Die:
-      return die(part, phase);
+      die(offsets, phase);
+      break;
   }
-  return {};
+  return offsets;
 }
 
 PartOffset blendOffsets(const PartOffset& from, const PartOffset& to, float weight) {

@@ -24,8 +24,11 @@ struct PartOffset {
   Quat rotation = identityRotation();
 };
 
+// Every part's offset, indexed by BodyPart: the terms the parts share are worked out once.
+using PoseOffsets = std::array<PartOffset, kBodyPartNames.size()>;
+
 // `phase` runs from 0 to 1 over one cycle of the state.
-PartOffset poseOffset(PoseKind pose, BodyPart part, float phase);
+PoseOffsets poseOffsets(PoseKind pose, float phase);
 
 PartOffset blendOffsets(const PartOffset& from, const PartOffset& to, float weight);
 

@@ -80,22 +80,33 @@ Ray Camera::screenPointToRay(Vec2 p) const {
   return {o.position() + dir * (nearClip / cosine), dir};
 }
 
-Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
-  const Object& o = object();
-  const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
-  const Vec4 r = pixelRect();
+ScreenProjection::ScreenProjection(const Camera& camera)
+    : toLocal_(glm::inverse(camera.object().rotation())),
+      position_(camera.object().position()),
+      rect_(camera.pixelRect()),
+      orthographic_(camera.orthographic),
+      orthographicWidth_(camera.orthographicSize * camera.aspect()),
+      orthographicHeight_(camera.orthographicSize),
+      aspect_(camera.aspect()) {
+  if (!orthographic_) tangent_ = portableTan(glm::radians(camera.fieldOfView) * 0.5f);
+}
+
+Vec3 ScreenProjection::operator()(const Vec3& world) const {
+  const Vec3 local = toLocal_ * (world - position_);
+  const Vec4& r = rect_;
   float nx, ny;
-  if (orthographic) {
-    nx = local.x / (orthographicSize * aspect());
-    ny = local.y / orthographicSize;
+  if (orthographic_) {
+    nx = local.x / orthographicWidth_;
+    ny = local.y / orthographicHeight_;
   } else {
-    const float t = portableTan(glm::radians(fieldOfView) * 0.5f);
     const float z = std::fabs(local.z) < 1e-6f ? 1e-6f : local.z;
-    nx = local.x / (z * t * aspect());
-    ny = local.y / (z * t);
+    nx = local.x / (z * tangent_ * aspect_);
+    ny = local.y / (z * tangent_);
   }
   return {r.x + (nx + 1) * 0.5f * r.z, r.y + (ny + 1) * 0.5f * r.w, local.z};
 }
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const { return ScreenProjection(*this)(world); }
 
 Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
   const Vec4 r = pixelRect();

@@ -153,7 +153,13 @@ Vec3 Object::lossyScale() const { return placed().worldScale_; }
 Vec3 Object::transformPoint(const Vec3& local) const { return Vec3(placed().worldMatrix_ * Vec4(local, 1)); }
 
 Vec3 Object::inverseTransformPoint(const Vec3& world) const {
-  return Vec3(glm::inverse(placed().worldMatrix_) * Vec4(world, 1));
+  placed();
+  if (!inverseWorld_) inverseWorld_ = std::make_unique<InverseWorld>();
+  if (inverseWorld_->stamp != worldStamp_) {
+    inverseWorld_->matrix = glm::inverse(worldMatrix_);
+    inverseWorld_->stamp = worldStamp_;
+  }
+  return Vec3(inverseWorld_->matrix * Vec4(world, 1));
 }
 
 void Object::setPosition(const Vec3& world) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world); }

@@ -199,10 +199,7 @@ void World::activate(Object* root) {
     if (c->createdDone_ || c->removed_) continue;
     c->createdDone_ = true;
     c->created();
-    if (!c->removed_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      pendingStarts_.push_back({c, kNotChecked});
-    }
+    if (!c->removed_ && !c->startQueued_) queueStart(*c);
     if (root->removed_) return;
   }
   // The children as they were: created() may add, move or remove some.
@@ -266,10 +263,17 @@ size_t World::countWithTag(std::string_view tag) const {
 Object* World::findNearestWithTag(std::string_view tag, const Vec3& point) const {
   Object* best = nullptr;
   float nearest = std::numeric_limits<float>::infinity();
+  float nearestSquared = nearest;
   forEachWithTag(tag, [&](Object* o) {
+    // Not nearer when its squared distance is not smaller: the root is taken only for the rest,
+    // and compared as before, so that ties the root makes keep the earlier one.
+    const Vec3 offset = point - o->position();
+    const float squared = glm::dot(offset, offset);
+    if (!(squared < nearestSquared)) return;
     const float d = distance(point, o->position());
     if (d < nearest) {
       nearest = d;
+      nearestSquared = squared;
       best = o;
     }
   });
@@ -322,6 +326,40 @@ void World::indexErase(Index& index, const std::string& key, Object* o) {
   auto at = std::lower_bound(list.begin(), list.end(), o, [](const Object* a, const Object* b) { return a->serial_ < b->serial_; });
   if (at != list.end() && *at == o) list.erase(at);
   if (list.empty()) index.erase(it);
+}
+
+void World::indexEraseAll(Index& index, std::string Object::*key, const std::vector<Object*>& gone) {
+  // A tree's objects share a few names and tags, and a list such as "Untagged" holds most of the
+  // world: each list closes up once for all of them, not once per object.
+  std::vector<Object*>& byKey = eraseBuffer_;
+  byKey.clear();
+  for (Object* o : gone)
+    if (!o->template_) byKey.push_back(o);
+  std::sort(byKey.begin(), byKey.end(), [key](const Object* a, const Object* b) {
+    const int order = (a->*key).compare(b->*key);
+    return order != 0 ? order < 0 : a->serial_ < b->serial_;
+  });
+  const auto bySerial = [](const Object* a, const Object* b) { return a->serial_ < b->serial_; };
+  for (size_t first = 0; first < byKey.size();) {
+    size_t last = first + 1;
+    while (last < byKey.size() && byKey[last]->*key == byKey[first]->*key) ++last;
+    auto it = index.find(byKey[first]->*key);
+    if (it != index.end()) {
+      std::vector<Object*>& list = it->second;
+      // Both in serial order: the kept entries between the gone ones move down, in order.
+      auto read = std::lower_bound(list.begin(), list.end(), byKey[first], bySerial);
+      auto write = read;
+      for (size_t i = first; i < last; ++i) {
+        const auto at = std::lower_bound(read, list.end(), byKey[i], bySerial);
+        if (at == list.end() || *at != byKey[i]) continue;
+        write = write == read ? at : std::move(read, at, write);
+        read = at + 1;
+      }
+      if (write != read) list.erase(std::move(read, list.end(), write), list.end());
+      if (list.empty()) index.erase(it);
+    }
+    first = last;
+  }
 }
 
 void World::onNameChanged(Object& o, const std::string& oldName) {
@@ -430,10 +468,7 @@ void World::onComponentAdded(Component& c) {
   Engine::Scope scope(*engine_);
   c.createdDone_ = true;
   c.created();
-  if (!c.removed_) {
-    c.startQueued_ = true;
-    pendingStarts_.push_back({&c, kNotChecked});
-  }
+  if (!c.removed_) queueStart(c);
 }
 
 void World::onComponentRemoved(Component& c) {
@@ -456,13 +491,9 @@ void World::destroyTree(Object* root) {
   for (size_t i = 0; i < subtree.size(); ++i)
     for (Object* child : subtree[i]->children_) subtree.push_back(child);
   onStartGateChanged();
-  for (Object* o : subtree) {
-    o->removed_ = true;
-    if (!o->template_) {
-      indexErase(byName_, o->name_, o);
-      indexErase(byTag_, o->tag_, o);
-    }
-  }
+  for (Object* o : subtree) o->removed_ = true;
+  indexEraseAll(byName_, &Object::name_, subtree);
+  indexEraseAll(byTag_, &Object::tag_, subtree);
   for (Object* o : subtree)
     for (auto& c : o->components_) {
       if (c->removed_) continue;
@@ -515,7 +546,15 @@ void World::clearScene() {
 
 // ---------------------------------------------------------------- frame phases
 
+void World::queueStart(Component& c) {
+  c.startQueued_ = true;
+  pendingStarts_.push_back({&c, kNotChecked});
+  settledAt_ = kNotChecked;
+}
+
 void World::runStarts() {
+  // Every waiting component was found unable to start, and nothing that could change it has.
+  if (settledAt_ == startGateChanges_) return;
   // The two lists trade buffers each frame, so that a steady frame allocates nothing here.
   std::vector<PendingStart>& batch = startBatch_;
   batch.swap(pendingStarts_);
@@ -538,6 +577,9 @@ void World::runStarts() {
     c->start();
   }
   batch.clear();
+  const bool settled = std::all_of(pendingStarts_.begin(), pendingStarts_.end(),
+                                   [this](const PendingStart& p) { return p.blockedAt == startGateChanges_; });
+  settledAt_ = settled ? startGateChanges_ : kNotChecked;
 }
 
 namespace {

@@ -74,7 +74,6 @@ void ParticleSystem::stop() { emitting_ = false; }
 void ParticleSystem::prepare() {
   prepared_ = true;
   random_.reseed(seed ? seed : object().serial());
-  lastToWorld_ = object().localToWorld();
   const std::string owner = "ParticleSystem on '" + object().name() + "': ";
   if (shape == "cone")
     shapeKind_ = Shape::Cone;
@@ -97,8 +96,14 @@ void ParticleSystem::simulate(float seconds) {
 }
 
 void ParticleSystem::followObject() {
+  // World-space particles stay where they were born: only systems whose particles ride along read
+  // the object's placement, which spares a matrix chain per idle unit effect.
+  if (worldSpace) {
+    followed_ = false;
+    return;
+  }
   const Mat4 toWorld = object().localToWorld();
-  if (!worldSpace && toWorld != lastToWorld_) {
+  if (followed_ && toWorld != lastToWorld_) {
     // Particles simulated in the object's space ride along with its movement since the last step.
     const Mat4 moved = toWorld * glm::inverse(lastToWorld_);
     const glm::mat3 turn(moved);
@@ -108,6 +113,7 @@ void ParticleSystem::followObject() {
     }
   }
   lastToWorld_ = toWorld;
+  followed_ = true;
 }
 
 void ParticleSystem::age(float seconds) {
@@ -177,6 +183,10 @@ void ParticleSystem::bornAt(Vec3& position, Vec3& direction) {
 
 void ParticleSystem::spawn(int count) {
   const Object& o = object();
+  // A burst grows the list once, not once per doubling.
+  const size_t wanted = std::min(particles_.size() + static_cast<size_t>(std::max(count, 0)),
+                                 static_cast<size_t>(std::max(maxParticles, 0)));
+  if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, 2 * particles_.capacity()));
   for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     Vec3 local, direction;
     bornAt(local, direction);

@@ -57,6 +57,8 @@ class EnetClientTransport final : public ClientTransport {
     }
   }
 
+  int descriptor() const override { return host_ ? static_cast<int>(host_->socket) : -1; }
+
   std::optional<TransportEvent> poll() override {
     ENetEvent event;
     while (events_.empty() && peer_ && enet_host_service(host_, &event, 0) > 0) take(event);

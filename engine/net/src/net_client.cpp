@@ -209,7 +209,7 @@ bool NetClient::call(NetworkId id, RpcTarget target, std::string_view method,
   return true;
 }
 
-bool NetClient::writeStream(NetworkId id, std::vector<NetValue> values) {
+bool NetClient::writeStream(NetworkId id, const std::vector<NetValue>& values) {
   if (!requireRoom("a stream write")) return false;
   if (!isMine(id)) {
     log::warning("net: only its owner writes the stream of object " + std::to_string(id));
@@ -220,7 +220,10 @@ bool NetClient::writeStream(NetworkId id, std::vector<NetValue> values) {
     log::warning("net: a stream message holds at most 32 values");
     return false;
   }
-  return queue(StreamState{id, std::move(values)});
+  auto& stream = std::get<StreamState>(streamMessage_);
+  stream.id = id;
+  stream.values.assign(values.begin(), values.end());
+  return queue(streamMessage_);
 }
 
 // ---- Rates and delivery -----------------------------------------------------------------------
@@ -283,13 +286,15 @@ std::optional<NetEvent> NetClient::pollEvent() {
   if (ready_.empty()) return std::nullopt;
   NetEvent event = std::move(ready_.front());
   ready_.pop_front();
-  // A handler may unsubscribe (itself or others) while being called.
-  std::vector<SubscriptionId> ids;
+  // A handler may unsubscribe (itself or others) while being called, or poll in turn.
+  std::vector<SubscriptionId> ids = std::move(calling_);
+  ids.clear();
   for (const auto& [id, handler] : subscribers_) ids.push_back(id);
   for (SubscriptionId id : ids) {
     auto it = subscribers_.find(id);
     if (it != subscribers_.end()) it->second(event);
   }
+  calling_ = std::move(ids);
   return event;
 }
 
@@ -323,9 +328,9 @@ bool NetClient::queue(const Message& message) {
   return true;
 }
 
-void NetClient::apply(const Incoming& item) {
+void NetClient::apply(Incoming& item) {
   std::visit(Overloaded{
-                 [&](const Message& m) { apply(m); },
+                 [&](Message& m) { apply(m); },
                  [&](const TransportClosed& c) { closed(c.cause); },
                  [&](const LocalSceneLoad& s) {
                    if (inRoom()) ready_.push_back(events::SceneLoadRequested{s.sceneName});
@@ -334,7 +339,7 @@ void NetClient::apply(const Incoming& item) {
              item);
 }
 
-void NetClient::apply(const Message& message) {
+void NetClient::apply(Message& message) {
   if (needsRoom(message) && !inRoom()) return;  // the rest of a room this device has left
   std::visit(
       Overloaded{
@@ -420,9 +425,9 @@ void NetClient::apply(const Message& message) {
             if (!isSceneObjectId(call.id) && !objects_.contains(call.id)) return unknownObject(call.id);
             ready_.push_back(events::RpcReceived{call.id, call.method, call.args, m.sender});
           },
-          [&](const StreamState& m) {
+          [&](StreamState& m) {
             if (!objects_.contains(m.id)) return unknownObject(m.id);
-            ready_.push_back(events::StreamReceived{m.id, m.values});
+            ready_.push_back(events::StreamReceived{m.id, std::move(m.values)});
           },
           [&](const auto&) { ++stats_.malformedPackets; },  // a client-to-server kind
       },

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "layout_pass.h"
 
 namespace engine::ui {
 namespace {
@@ -13,6 +14,10 @@ Vec2 currentScreen() {
   return e ? Vec2(static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())) : Vec2(1280, 720);
 }
 }  // namespace
+
+Canvas::Canvas() : layout_(std::make_unique<CanvasLayout>()) {}
+
+Canvas::~Canvas() = default;
 
 void Canvas::describe(Fields<Canvas>& f) {
   f.field("renderMode", &Canvas::renderMode)

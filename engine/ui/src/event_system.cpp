@@ -25,12 +25,6 @@ bool insideQuad(const Vec2 (&c)[4], Vec2 p) {
   return true;
 }
 
-bool isRayTarget(const LaidOutElement& e) {
-  if (e.worldSpace || !e.blocksRaycasts) return false;
-  const Graphic* g = e.graphic.get();
-  return g && g->raycastTarget && g->active();
-}
-
 // Events stay inside the interface: they climb no higher than the canvas root.
 Object* interfaceParent(const Object* o) {
   if (!o->get<Canvas>()) return o->parent();
@@ -65,7 +59,14 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::runPhase(FramePhase phase, Engine& engine) {
   if (phase != FramePhase::InterfaceEvents) return;
-  layout_->run(engine.world(), {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())});
+  layout_->run(engine.world(), {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())},
+               false);
+  targets_.clear();
+  for (const LaidOutElement* element : layout_->elements())
+    if (!element->worldSpace && element->blocksRaycasts && element->graphic)
+      targets_.push_back({element->object, element->graphic,
+                          {element->screenCorners[0], element->screenCorners[1], element->screenCorners[2],
+                           element->screenCorners[3]}});
   const InputState& in = Input::state();
   PointerEvent e;
   e.position = in.pointer();
@@ -94,18 +95,16 @@ void EventSystem::runPhase(FramePhase phase, Engine& engine) {
 }
 
 Object* EventSystem::topmostAt(Vec2 p) const {
-  const auto& elements = layout_->elements();
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-    if (isRayTarget(*it) && insideQuad(it->screenCorners, p))
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+    if (it->takesRays() && insideQuad(it->corners, p))
       if (Object* o = it->object.get()) return o;
   return nullptr;
 }
 
 std::vector<Object*> EventSystem::raycastAll(Vec2 screenPoint) const {
   std::vector<Object*> hits;
-  const auto& elements = layout_->elements();
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-    if (isRayTarget(*it) && insideQuad(it->screenCorners, screenPoint))
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+    if (it->takesRays() && insideQuad(it->corners, screenPoint))
       if (Object* o = it->object.get()) hits.push_back(o);
   return hits;
 }

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include <optional>
+
 #include <glm/geometric.hpp>
 
 #include "engine/camera/camera.h"
@@ -34,6 +36,8 @@ UiSystem* UiSystem::current() {
   return e ? e->system<UiSystem>() : nullptr;
 }
 
+size_t UiSystem::canvasesLaidOut() const { return layout_->canvasesLaidOut(); }
+
 void UiSystem::runPhase(FramePhase phase, Engine& engine) {
   if (phase == FramePhase::Render) build(engine);
 }
@@ -42,27 +46,27 @@ void UiSystem::build(Engine& engine) {
   const Vec2 screen{static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
   layout_->run(engine.world(), screen);
   list_.begin(engine.clock().frameCount, screen);
-  const Camera* camera = nullptr;
+  std::optional<ScreenProjection> camera;
   bool cameraLooked = false;
-  for (const LaidOutElement& e : layout_->elements()) {
-    const Graphic* graphic = e.graphic.get();
-    const Object* object = e.object.get();
-    if (!graphic || !object) continue;
+  for (const LaidOutElement* laidOut : layout_->elements()) {
+    const LaidOutElement& e = *laidOut;
+    const Graphic* graphic = e.graphic;
+    if (!graphic) continue;
     if (e.worldSpace && !cameraLooked) {
-      camera = Camera::main();
+      if (const Camera* main = Camera::main()) camera.emplace(*main);
       cameraLooked = true;
     }
     if (e.worldSpace && !camera) continue;  // no main camera: world canvases have nowhere to appear
-    const ScreenMapping mapping(e.toWorld, e.worldSpace ? camera : nullptr);
+    const ScreenMapping mapping(e.toWorld, e.worldSpace ? &*camera : nullptr);
     const float ppu = pixelsPerUnit(mapping, e.localRect);
 
     Color color = graphic->color;
-    if (const Button* button = object->get<Button>(); button && button->enabled())
+    if (const Button* button = e.button; button && button->enabled())
       color = times(color, button->stateColor());
     color.a *= e.alpha;
     if (color.a <= 0) continue;
 
-    if (const Outline* outline = object->get<Outline>(); outline && outline->enabled()) {
+    if (const Outline* outline = e.outline; outline && outline->enabled()) {
       Color rim = outline->color;
       rim.a *= color.a;
       const Vec2 d = outline->distance;

@@ -200,10 +200,10 @@ void Character::update() {
   if (targetMissing) findCurrentTarget();
   if (lives < 1) startRoutine(die());
 
-  if (dustEffect) {
+  if (engine::ParticleSystem* dust = dustEffect.get()) {
     const bool attacking = firstAnimatorAttacking();
-    if (!attacking && !dustEffect->isPlaying()) dustEffect->play();
-    else if (attacking && dustEffect->isPlaying()) dustEffect->stop();
+    if (!attacking && !dust->isPlaying()) dust->play();
+    else if (attacking && dust->isPlaying()) dust->stop();
   }
 
   checkForClickedPosition();
@@ -212,7 +212,8 @@ void Character::update() {
     wander();
     return;
   }
-  if (agent && agent->stoppingDistance != defaultStoppingDistance) agent->stoppingDistance = defaultStoppingDistance;
+  if (engine::NavAgent* a = agent.get(); a && a->stoppingDistance != defaultStoppingDistance)
+    a->stoppingDistance = defaultStoppingDistance;
 
   const Vec3 here = self.position();
   if (goingToClickedPos) {
@@ -271,7 +272,8 @@ void Character::updateHealthBar() {
 
 void Character::wander() {
   if (!area) return;
-  if (agent && agent->stoppingDistance > kWanderStoppingDistance) agent->stoppingDistance = kWanderStoppingDistance;
+  if (engine::NavAgent* a = agent.get(); a && a->stoppingDistance > kWanderStoppingDistance)
+    a->stoppingDistance = kWanderStoppingDistance;
   if (randomTarget == kNoPoint || engine::distance(object().position(), randomTarget) < kNewWanderPointWithin)
     randomTarget = getRandomPosition(*area);
   if (randomTarget == kNoPoint) return;
@@ -353,33 +355,39 @@ engine::Routine Character::die() {
   world.destroy(&self);
 }
 
+// Each reference is resolved once: these run several times per unit and frame.
 void Character::setAttacking(bool on) {
-  for (const auto& a : animators)
-    if (a) a->setBool("Attacking", on);
+  for (const auto& ref : animators)
+    if (engine::Animator* a = ref.get()) a->setBool("Attacking", on);
 }
 
 bool Character::firstAnimatorAttacking() const {
-  return !animators.empty() && animators.front() && animators.front()->getBool("Attacking");
+  const engine::Animator* a = animators.empty() ? nullptr : animators.front().get();
+  return a && a->getBool("Attacking");
 }
 
 void Character::setSpawning(bool on) {
-  if (!animators.empty() && animators.front()) animators.front()->setBool("Spawning", on);
+  if (engine::Animator* a = animators.empty() ? nullptr : animators.front().get()) a->setBool("Spawning", on);
 }
 
 void Character::switchClip(const std::string& clip) {
-  if (!source || source->clip() == clip) return;
-  source->setClip(clip);
-  source->play();
+  engine::AudioSource* s = source.get();
+  if (!s || s->clip() == clip) return;
+  s->setClip(clip);
+  s->play();
 }
 
 void Character::setAgentStopped(bool stopped) {
-  if (agent) agent->isStopped = stopped;
+  if (engine::NavAgent* a = agent.get()) a->isStopped = stopped;
 }
 
 void Character::setAgentDestination(const Vec3& point) {
-  if (agent) agent->setDestination(point);
+  if (engine::NavAgent* a = agent.get()) a->setDestination(point);
 }
 
-float Character::agentStoppingDistance() const { return agent ? agent->stoppingDistance : 0.0f; }
+float Character::agentStoppingDistance() const {
+  const engine::NavAgent* a = agent.get();
+  return a ? a->stoppingDistance : 0.0f;
+}
 
 }  // namespace game

@@ -71,6 +71,13 @@ int TargetGrid::cellZ(float z) const {
   return std::clamp(static_cast<int>(std::floor((z - minZ_) / cellSize_)), 0, rows_ - 1);
 }
 
+float TargetGrid::gapTo(int cx, int cz, const engine::Vec3& here) const {
+  const float x0 = minX_ + static_cast<float>(cx) * cellSize_, z0 = minZ_ + static_cast<float>(cz) * cellSize_;
+  const float dx = std::max({0.0f, x0 - here.x, here.x - (x0 + cellSize_)});
+  const float dz = std::max({0.0f, z0 - here.z, here.z - (z0 + cellSize_)});
+  return std::sqrt(dx * dx + dz * dz);
+}
+
 const TargetGrid::Point* TargetGrid::bestIn(int cx, int cz, const engine::Vec3& here, const Point* best,
                                             float& bestDistance) const {
   const size_t cell = static_cast<size_t>(cz) * columns_ + cx;
@@ -104,6 +111,8 @@ engine::Object* TargetGrid::nearest(const engine::Vec3& here) const {
           cx = std::max(cx, x1 - 1);  // jump over the inside of the ring
           continue;
         }
+        // A cell wholly farther than the best so far cannot hold the answer, nor a tie with it.
+        if (best && gapTo(cx, cz, here) > bestDistance + kSlack) continue;
         best = bestIn(cx, cz, here, best, bestDistance);
       }
     }

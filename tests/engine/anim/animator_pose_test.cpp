@@ -126,12 +126,13 @@ TEST_F(AnimatorPoseTest, ANewStateBlendsInInsteadOfJumping) {
 
 // Looping poses must meet themselves at the cycle's ends, or every loop pops.
 TEST(PoseTable, LoopingPosesAreSeamless) {
-  using engine::detail::BodyPart;
   using engine::detail::PoseKind;
   for (PoseKind pose : {PoseKind::Idle, PoseKind::Walk, PoseKind::Attack, PoseKind::Summon}) {
-    for (int part = 0; part < static_cast<int>(engine::detail::kBodyPartNames.size()); ++part) {
-      const auto start = engine::detail::poseOffset(pose, static_cast<BodyPart>(part), 0);
-      const auto end = engine::detail::poseOffset(pose, static_cast<BodyPart>(part), 1);
+    const auto starts = engine::detail::poseOffsets(pose, 0);
+    const auto ends = engine::detail::poseOffsets(pose, 1);
+    for (size_t part = 0; part < engine::detail::kBodyPartNames.size(); ++part) {
+      const auto& start = starts[part];
+      const auto& end = ends[part];
       EXPECT_NEAR(glm::length(start.position - end.position), 0.0f, 1e-5f)
           << "pose " << static_cast<int>(pose) << " part " << engine::detail::kBodyPartNames[part];
       EXPECT_LT(degreesBetween(start.rotation, end.rotation), 0.01f)

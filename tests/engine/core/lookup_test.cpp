@@ -8,6 +8,16 @@ namespace {
 
 struct Marker : Component {};
 
+struct Shape : Component {};
+struct Square : Shape {};
+struct Circle : Shape {};
+struct Clickable {
+  virtual ~Clickable() = default;
+  int clicks = 0;
+};
+// The interface sits after the component in the layout, so a cast to it moves the pointer.
+struct ClickableSquare : Square, Clickable {};
+
 struct LookupTest : ::testing::Test {
   Engine engine;
   World& world = engine.world();
@@ -50,6 +60,34 @@ TEST_F(LookupTest, RenamedObjectsAreFoundByTheirNewName) {
   button->setName("3");
   EXPECT_EQ(world.findByName("Button"), nullptr);
   EXPECT_EQ(world.findByName("3"), button);
+}
+
+// Component look-ups by type remember which types are not the one asked for; the answers must
+// stay those of a cast whatever order the types are met in.
+TEST_F(LookupTest, ComponentsOfATypeAreFoundByTheirOwnAndTheirBaseTypes) {
+  Object* a = world.create("a");
+  Marker* marker = a->add<Marker>();
+  Circle* circle = a->add<Circle>();
+  Object* b = world.create("b");
+  ClickableSquare* clickable = b->add<ClickableSquare>();
+  Square* square = b->add<Square>();
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(a->get<Shape>(), circle);
+    EXPECT_EQ(a->get<Circle>(), circle);
+    EXPECT_EQ(a->get<Square>(), nullptr);
+    EXPECT_EQ(a->get<Clickable>(), nullptr);
+    EXPECT_EQ(a->get<Component>(), marker);
+    EXPECT_EQ(b->get<Shape>(), clickable);
+    EXPECT_EQ(b->get<Square>(), clickable);
+    EXPECT_EQ(b->get<Circle>(), nullptr);
+    EXPECT_EQ(b->get<Marker>(), nullptr);
+    EXPECT_EQ(b->get<Clickable>(), static_cast<Clickable*>(clickable));
+    EXPECT_EQ(b->getAll<Square>(), (std::vector<Square*>{clickable, square}));
+    EXPECT_EQ(a->getAllInChildren<Shape>(), (std::vector<Shape*>{circle}));
+  }
+  b->removeComponent(clickable);
+  EXPECT_EQ(b->get<Square>(), square);
+  EXPECT_EQ(b->get<Clickable>(), nullptr);
 }
 
 TEST_F(LookupTest, TemplatesAreNeverFound) {

@@ -253,6 +253,24 @@ TEST_F(ParticleSystemTest, LocalSpaceParticlesMoveWithTheObjectAndWorldSpaceOnes
   for (const auto& q : local->particles()) EXPECT_NEAR(q.position.x, 3, 1e-4f);
 }
 
+TEST_F(ParticleSystemTest, ASystemTurnedToLocalSpaceCarriesItsParticlesOnlyFromThen) {
+  ParticleSystem* p = makeSystem("Turned");
+  p->emissionRate = 0;
+  p->bursts = {{0, 5}};
+  p->startSpeed = {0, 0};
+  p->startLifetime = {10, 10};
+  p->radius = 0;
+  steps(1);
+  p->object().setPosition({3, 0, 0});
+  steps(1);  // still in world space: the move leaves them behind
+  p->worldSpace = false;
+  steps(1);  // the move before the switch is not carried over
+  for (const auto& q : p->particles()) EXPECT_NEAR(q.position.x, 0, 1e-4f);
+  p->object().setPosition({5, 0, 0});
+  steps(1);
+  for (const auto& q : p->particles()) EXPECT_NEAR(q.position.x, 2, 1e-4f);
+}
+
 TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
   auto run = [](uint32_t seed) {
     engine::Engine e;

@@ -105,7 +105,42 @@ TEST_F(NetRoomServerWorkersTest, ARoomWhoseLastPlayerLeavesWhileASeatIsOnItsWayS
   deliverMail();
   EXPECT_EQ(workers_[0]->roomCount(), 0u);
   EXPECT_EQ(workers_[1]->clientCount(), 1u);
-  EXPECT_FALSE(lobby_.takeRandomSeat());
+  EXPECT_FALSE(lobby_.takeRandomSeat(0, 0));
+}
+
+// A random seat on the seeker's own worker keeps the room's traffic on one thread; a room that
+// has waited a while is taken first by anybody.
+TEST(NetLobby, ARandomSeatIsOnTheSeekersWorkerUnlessAnOlderRoomHasWaitedLong) {
+  Lobby lobby(ServerSettings{}, 3);
+  const double wait = Lobby::kOwnWorkerFirstSeconds;
+  const uint64_t onZero = *lobby.createRoom(0, {}, 0);
+  const uint64_t onOne = *lobby.createRoom(1, {}, 0.1);
+  const uint64_t alsoOnOne = *lobby.createRoom(1, {}, 0.2);
+  struct Case {
+    size_t worker;
+    double now;
+    uint64_t room;
+  };
+  // Seats taken one after the other; each room holds two, so each is found once.
+  const Case cases[] = {
+      {1, 0.5, onOne},            // its own worker's oldest, though another is older
+      {2, 0.5, onZero},           // nothing on its own worker: the oldest of all
+      {0, 0.6, alsoOnOne},        // nothing left on its own worker
+  };
+  for (const Case& c : cases) {
+    const std::optional<Lobby::Seat> seat = lobby.takeRandomSeat(c.worker, c.now);
+    ASSERT_TRUE(seat) << c.worker;
+    EXPECT_EQ(seat->room, c.room) << "a seeker on worker " << c.worker;
+  }
+  EXPECT_FALSE(lobby.takeRandomSeat(1, 0.7));
+
+  // A seat given up makes its room findable again, and its wait starts anew.
+  EXPECT_EQ(lobby.releaseSeat(onZero, 2), 1u);
+  const uint64_t later = *lobby.createRoom(2, {}, 2.5);
+  EXPECT_EQ(lobby.takeRandomSeat(2, 2 + wait / 2)->room, later);
+  EXPECT_EQ(lobby.releaseSeat(later, 3), 1u);
+  EXPECT_EQ(lobby.takeRandomSeat(2, 2 + wait + 0.1)->room, onZero) << "the room waiting longest first";
+  EXPECT_EQ(lobby.takeRandomSeat(2, 3.1)->room, later);
 }
 
 TEST_F(NetRoomServerWorkersTest, TheReserveIsKeptOverEveryWorkerAndNoMoreGiveWayThanNeeded) {

@@ -26,6 +26,7 @@
 #include "engine/net/protocol/codec.h"
 #include "engine/net/protocol/limits.h"
 #include "outgoing_queue.h"
+#include "peer_window.h"
 #include "token_bucket.h"
 
 namespace engine::net {
@@ -171,11 +172,15 @@ class EnetWorker final : private ServerLink, private WorkerLink {
  public:
   EnetWorker(const ServerSettings& settings, ENetHost* host, size_t index, Workers& workers)
       : host_(host), index_(index), workers_(workers),
-        server_(settings, *this, workers.lobby, index, *this), halfOpenSince_(host->peerCount, -1.0) {
+        server_(settings, *this, workers.lobby, index, *this), peerWindow_(host),
+        halfOpenSince_(peerWindow_.capacity(), -1.0) {
     host_->intercept = &EnetWorker::intercept;
   }
 
-  ~EnetWorker() override { enet_host_destroy(host_); }
+  ~EnetWorker() override {
+    peerWindow_.showAll();
+    enet_host_destroy(host_);
+  }
 
   Mailbox<Mail>& mailbox() { return mailbox_; }
   const RoomServer& server() const { return server_; }
@@ -197,6 +202,7 @@ class EnetWorker final : private ServerLink, private WorkerLink {
         nextSweep_ = now + kSweepIntervalSeconds;
         server_.tick(now);
         expireHalfOpen(now);
+        peerWindow_.narrow();
         workers_.gate.sweep(now);
       }
       sendPending(now);
@@ -423,7 +429,10 @@ class EnetWorker final : private ServerLink, private WorkerLink {
     if (host->receivedDataLength <= headerBytes ||
         (host->receivedData[headerBytes] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
       return 0;
-    if (self->workers_.gate.admit(host->receivedAddress.host, secondsNow())) return 0;
+    if (self->workers_.gate.admit(host->receivedAddress.host, secondsNow())) {
+      self->peerWindow_.widenForConnect();
+      return 0;
+    }
     ++self->server_.stats().refusedConnects;
     return 1;
   }
@@ -432,6 +441,7 @@ class EnetWorker final : private ServerLink, private WorkerLink {
   const size_t index_;
   Workers& workers_;
   RoomServer server_;
+  PeerWindow peerWindow_;
   Mailbox<Mail> mailbox_;
   std::unordered_map<ClientId, Connection> connections_;
   std::vector<ClientId> listed_;   // connections with something to send or close, each once

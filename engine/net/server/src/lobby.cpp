@@ -10,6 +10,7 @@ Lobby::Lobby(const ServerSettings& settings, size_t workers)
       maxClientsPerAddress_(settings.maxClientsPerAddress),
       maxRooms_(settings.maxRooms),
       waitingShare_(settings.maxClients - std::min(settings.reservedClients, settings.maxClients)),
+      findableOn_(workers),
       waiting_(workers, 0) {}
 
 Lobby::Admission Lobby::admit(SourceAddress address) {
@@ -29,37 +30,49 @@ void Lobby::release(SourceAddress address) {
   if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
 }
 
-std::optional<uint64_t> Lobby::createRoom(size_t worker, const RoomOptions& options) {
+std::optional<uint64_t> Lobby::createRoom(size_t worker, const RoomOptions& options, double now) {
   std::lock_guard lock(mutex_);
   if (rooms_.size() >= maxRooms_) return std::nullopt;
   const uint64_t serial = nextRoomSerial_++;
-  const RoomEntry& room = rooms_.emplace(serial, RoomEntry{worker, options, 1}).first->second;
-  if (findable(room)) findable_.insert(serial);
+  updateFindable(serial, rooms_.emplace(serial, RoomEntry{worker, options, 1}).first->second, now);
   return serial;
 }
 
-std::optional<Lobby::Seat> Lobby::takeRandomSeat() {
+std::optional<Lobby::Seat> Lobby::takeRandomSeat(size_t worker, double now) {
   std::lock_guard lock(mutex_);
   if (findable_.empty()) return std::nullopt;
-  const uint64_t serial = *findable_.begin();
+  uint64_t serial = *findable_.begin();
+  const std::set<uint64_t>& own = findableOn_.at(worker);
+  if (!own.empty() && now - rooms_.at(serial).findableSince < kOwnWorkerFirstSeconds) serial = *own.begin();
   RoomEntry& room = rooms_.at(serial);
   ++room.seats;
-  if (!findable(room)) findable_.erase(serial);
+  updateFindable(serial, room, now);
   return Seat{serial, room.worker};
 }
 
-size_t Lobby::releaseSeat(uint64_t serial) {
+size_t Lobby::releaseSeat(uint64_t serial, double now) {
   std::lock_guard lock(mutex_);
   auto it = rooms_.find(serial);
   if (it == rooms_.end()) return 0;
   RoomEntry& room = it->second;
   if (--room.seats == 0) {
     findable_.erase(serial);
+    findableOn_[room.worker].erase(serial);
     rooms_.erase(it);
     return 0;
   }
-  if (findable(room)) findable_.insert(serial);
+  updateFindable(serial, room, now);
   return room.seats;
+}
+
+void Lobby::updateFindable(uint64_t serial, RoomEntry& room, double now) {
+  if (!findable(room)) {
+    findable_.erase(serial);
+    findableOn_[room.worker].erase(serial);
+  } else if (findable_.insert(serial).second) {
+    findableOn_[room.worker].insert(serial);
+    room.findableSince = now;
+  }
 }
 
 size_t Lobby::settleWaiting(size_t worker, size_t waiting, size_t candidates) {

@@ -272,7 +272,7 @@ void RoomServer::handle(ClientState& c, JoinRandomRoom&) {
     drop(c, DropReason::InvalidRequest, "a random join from inside a room");
     return link_.send(c.id, RandomJoinFailed{});
   }
-  const std::optional<Lobby::Seat> seat = lobby_.takeRandomSeat();
+  const std::optional<Lobby::Seat> seat = lobby_.takeRandomSeat(worker_, now_);
   if (!seat) return link_.send(c.id, RandomJoinFailed{});
   enterRoom(c, seat->room, seat->worker);
 }
@@ -285,7 +285,7 @@ void RoomServer::handle(ClientState& c, CreateRoom& m) {
     failure = "already in a room";
   else if (m.options.maxPlayers < 1 || m.options.maxPlayers > kMaxPlayersPerRoom)
     failure = "a room holds 1 to " + std::to_string(kMaxPlayersPerRoom) + " players";
-  else if (!(serial = lobby_.createRoom(worker_, m.options)))
+  else if (!(serial = lobby_.createRoom(worker_, m.options, now_)))
     failure = "the server holds its maximum of " + std::to_string(settings_.maxRooms) + " rooms";
   if (!failure.empty()) return link_.send(c.id, CreateRoomFailed{failure});
 
@@ -518,7 +518,7 @@ void RoomServer::leave(ClientId client, bool tellClient) {
     link_.send(client, LeftRoom{});
     toWorker(clientWorker, ClientNotice{client, false});
   }
-  if (lobby_.releaseSeat(room.serial()) == 0) {
+  if (lobby_.releaseSeat(room.serial(), now_) == 0) {
     log::info(room.name() + " closed");
     rooms_.erase(room.serial());
   }

@@ -85,9 +85,9 @@ void NetWorld::deliver() {
               if (Object* o = find(e.id)) engine_.world().destroy(o);
             },
             [&](const events::RpcReceived& e) { deliverCall(e); },
-            [&](const events::StreamReceived& e) {
+            [&](events::StreamReceived& e) {
               if (Object* o = find(e.id)) {
-                StreamReader in(e.values);
+                StreamReader in(std::move(e.values));
                 o->get<NetworkIdentity>()->readStream(in);
               }
             },
@@ -138,9 +138,9 @@ Object* NetWorld::makeCopy(const Object& original, const NetObject& object) {
 void NetWorld::writeStreams() {
   for (const auto& [id, identity] : identities_) {
     if (isSceneObjectId(id) || !client_.isMine(id)) continue;
-    StreamWriter out;
-    identity->writeStream(out);
-    if (!out.empty()) client_.writeStream(id, out.take());
+    stream_.clear();
+    identity->writeStream(stream_);
+    if (!stream_.empty()) client_.writeStream(id, stream_.values());
   }
 }
 

@@ -9,6 +9,24 @@
 
 namespace engine {
 
+class Camera;
+
+// A camera's world-to-screen mapping taken once, for projecting many points (interface corners)
+// without looking the camera up for each: the arithmetic of Camera::worldToScreenPoint, which uses it.
+class ScreenProjection {
+ public:
+  explicit ScreenProjection(const Camera& camera);
+  Vec3 operator()(const Vec3& world) const;
+
+ private:
+  Quat toLocal_;
+  Vec3 position_;
+  Vec4 rect_;
+  bool orthographic_;
+  float orthographicWidth_, orthographicHeight_;
+  float tangent_ = 0, aspect_;
+};
+
 class Camera final : public Component {
  public:
   bool isMain = false;          // the main camera is the first shown, enabled camera marked main
@@ -40,6 +58,7 @@ class Camera final : public Component {
   Vec3 screenToWorldPoint(const Vec3& screen) const;
 
  private:
+  friend class ScreenProjection;
   // The camera's pixel rectangle on the screen: x, y, width, height.
   Vec4 pixelRect() const;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called at the object's moments.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -69,6 +71,25 @@ class Component {
   bool noLateUpdate_ = false;
   bool noGui_ = false;
 };
+
+namespace detail {
+
+// `dynamic_cast<T*>`, with the answer "not a T" remembered per dynamic type: walks over an
+// object's components mostly meet other types, and a remembered miss costs a compare instead of
+// a cast. The answer depends on the type alone, so it is always what the cast gives; two types
+// sharing a slot only cost a cast again.
+template <class T>
+T* componentAs(Component* c) {
+  static thread_local std::array<const std::type_info*, 64> notA{};
+  const std::type_info* type = &typeid(*c);
+  const size_t slot = (reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58;
+  if (notA[slot] == type) return nullptr;
+  T* t = dynamic_cast<T*>(c);
+  if (!t) notA[slot] = type;
+  return t;
+}
+
+}  // namespace detail
 
 // A reference to a component that reads as empty once the component or its object is gone.
 template <class T>

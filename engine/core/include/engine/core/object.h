@@ -142,6 +142,13 @@ class Object {
   mutable Mat4 worldMatrix_{1};
   mutable Quat worldRotation_ = identityRotation();
   mutable Vec3 worldScale_{1, 1, 1};
+  // The inverse of worldMatrix_ as of its recomputation `stamp`: made at the first inverse
+  // placement asked of this object (a parent whose children are placed in world terms each frame).
+  struct InverseWorld {
+    uint32_t stamp = 0;
+    Mat4 matrix{1};
+  };
+  mutable std::unique_ptr<InverseWorld> inverseWorld_;
   std::vector<Object*> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -155,7 +162,7 @@ template <class T>
 T* Object::get() const {
   for (const auto& c : components_)
     if (!c->isRemoved())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::componentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -164,7 +171,7 @@ std::vector<T*> Object::getAll() const {
   std::vector<T*> out;
   for (const auto& c : components_)
     if (!c->isRemoved())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 
@@ -173,7 +180,7 @@ void Object::collect(std::vector<T*>& out, bool includeHidden) const {
   if (!includeHidden && !shownSelf_) return;
   for (const auto& c : components_)
     if (!c->isRemoved())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get())) out.push_back(t);
   for (const Object* child : children_) child->collect(out, includeHidden);
 }
 

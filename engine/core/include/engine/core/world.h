@@ -179,9 +179,12 @@ class World {
   void copyFields(const std::unordered_map<const Object*, Object*>& map);
   void placeCopy(Object* copy, Object* parent, bool keepWorld, const Vec3* position, const Quat* rotation);
   void destroyTree(Object* object);
+  void queueStart(Component& c);  // after its created moment: starts at the next start pass
   void sweepRemoved();
   static void indexInsert(Index& index, const std::string& key, Object* o);
   static void indexErase(Index& index, const std::string& key, Object* o);
+  // Takes every object of `gone` out of the index by `key`, in one pass per list.
+  void indexEraseAll(Index& index, std::string Object::*key, const std::vector<Object*>& gone);
   bool routineOwnerGone(const Routine::Handle& h) const;
   void indexComponent(Component& c);
   void unindexComponent(Component& c);
@@ -227,6 +230,9 @@ class World {
   std::vector<PendingStart> pendingStarts_;
   std::vector<PendingStart> startBatch_;
   uint64_t startGateChanges_ = 0;
+  // The gate count at which every waiting start was last found blocked; kNotChecked once one is
+  // queued or the check found one that may start.
+  uint64_t settledAt_ = kNotChecked;
   // Started components, in start order, less those whose type has no such moment.
   std::vector<Component*> updating_;
   std::vector<Component*> lateUpdating_;
@@ -236,6 +242,7 @@ class World {
   // activations stack their children above their caller's; a nested removal takes an empty list.
   std::vector<Object*> activating_;
   std::vector<Object*> subtreeBuffer_;
+  std::vector<Object*> eraseBuffer_;  // indexEraseAll's objects by key
   std::vector<Object*> withRemovedComponents_;
   std::vector<ObjectRef> endOfFrameRemovals_;
   std::vector<Delayed> delayedRemovals_;

@@ -58,7 +58,7 @@ class ParticleSystem : public Component {
   float angle = 25;
   Vec3 boxSize{1, 1, 1};
   int maxParticles = 1000;
-  bool worldSpace = true;  // false: live particles move with the object
+  bool worldSpace = true;  // false: live particles move with the object, from the step after it is set
   uint32_t seed = 0;       // 0: taken from the object, so that copies differ
 
   static void describe(Fields<ParticleSystem>& f);
@@ -102,6 +102,7 @@ class ParticleSystem : public Component {
   double cycleTime_ = 0;
   double emitCredit_ = 0;  // fractional particles owed by the emission rate
   Mat4 lastToWorld_{1};
+  bool followed_ = false;  // lastToWorld_ is the placement at the last step, read in local space
 };
 
 void registerFxComponents();

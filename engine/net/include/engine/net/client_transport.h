@@ -26,6 +26,9 @@ class ClientTransport {
   // Closes once what was sent has gone out; Disconnected with ClientRequest follows.
   virtual void disconnect() = 0;
   virtual std::optional<TransportEvent> poll() = 0;
+  // A descriptor that turns readable when traffic arrives, for a caller that waits on many
+  // connections at once; -1 when there is none.
+  virtual int descriptor() const { return -1; }
 };
 
 // Makes the transport of one connection. The game version lets an embedded server serve it.

@@ -46,6 +46,9 @@ class NetClient {
   // In a room, the room is left here at once (objects removed, LeftRoom); Disconnected follows.
   void disconnect();
   bool isConnected() const;
+  // The connection's socket, readable when update() has traffic to take in; -1 when there is
+  // none. Lets one thread wait on many clients instead of polling each.
+  int descriptor() const { return transport_ ? transport_->descriptor() : -1; }
   // How the last connection ended when this device did not ask for it (lost, refused, never
   // made), so that a screen entered afterwards can still say so; empty again once connect() is
   // called.
@@ -95,7 +98,7 @@ class NetClient {
   // of MasterClient on the master client, is queued here and delivered like the others.
   bool call(NetworkId id, RpcTarget target, std::string_view method, std::vector<NetValue> args = {});
   // The owner only; an empty write sends nothing.
-  bool writeStream(NetworkId id, std::vector<NetValue> values);
+  bool writeStream(NetworkId id, const std::vector<NetValue>& values);
 
   // ---- Rates [per second].
   void setSendRate(double perSecond);
@@ -123,8 +126,9 @@ class NetClient {
 
   bool requireRoom(std::string_view request) const;
   bool queue(const Message& message);
-  void apply(const Incoming& item);
-  void apply(const Message& message);
+  // Both take what they hand on out of the message.
+  void apply(Incoming& item);
+  void apply(Message& message);
   void closed(DisconnectCause cause);
   // Forgets the room here at once: its undelivered traffic, its objects (ObjectDestroyed for
   // each), its players.
@@ -153,6 +157,7 @@ class NetClient {
 
   PacketBuilder outgoing_;
   Bytes scratch_;
+  Message streamMessage_{StreamState{}};  // kept, so that writing a stream allocates nothing once grown
   double sendInterval_ = 1.0 / 30;
   double streamInterval_ = 1.0 / 10;
   double lastSend_ = 0;
@@ -162,6 +167,7 @@ class NetClient {
   std::deque<NetEvent> ready_;    // applied, not yet handed out
   std::map<SubscriptionId, EventHandler> subscribers_;
   SubscriptionId nextSubscription_ = 1;
+  std::vector<SubscriptionId> calling_;  // the subscribers an event goes to, kept between events
   ClientStats stats_;
 };
 

@@ -19,7 +19,8 @@ class StreamWriter {
   }
   bool empty() const { return values_.empty(); }
   const std::vector<NetValue>& values() const { return values_; }
-  std::vector<NetValue> take() { return std::exchange(values_, {}); }
+  // Empties it for the next message, keeping the storage.
+  void clear() { values_.clear(); }
 
  private:
   std::vector<NetValue> values_;

@@ -9,6 +9,7 @@
 // among all canvases (a drop-down's open list); it is laid out as an element of the outer canvas and
 // its scaling fields are ignored.
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -29,7 +30,9 @@ struct Codec<ui::RenderMode> : ui::NamedEnumCodec<ui::RenderMode, ui::kRenderMod
 
 namespace engine::ui {
 
-class Canvas : public Component {
+class CanvasLayout;
+
+class Canvas final : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenOverlay;
   int sortOrder = 0;  // screen canvases draw in increasing order, ties in creation order
@@ -40,6 +43,8 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;      // [0, 1]
   float constantScale = 1;              // [pixels per canvas unit, > 0]
 
+  Canvas();
+  ~Canvas() override;
   static void describe(Fields<Canvas>& f);
   void created() override;
 
@@ -48,6 +53,12 @@ class Canvas : public Component {
   float scaleFactorFor(Vec2 screenSize) const;
   // The screen in canvas units (a screen canvas's own rectangle).
   Vec2 size() const;
+
+  // What the layout pass read and made the last time it laid this canvas out.
+  CanvasLayout& layoutRecord() { return *layout_; }
+
+ private:
+  std::unique_ptr<CanvasLayout> layout_;
 };
 
 }  // namespace engine::ui

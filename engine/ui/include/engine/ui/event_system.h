@@ -15,6 +15,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/pointer_handler.h"
 
 namespace engine::ui {
@@ -58,6 +59,17 @@ class EventSystem : public System {
   Object* nearestTaker(Object* from, PointerEventKind kind);
 
   std::unique_ptr<LayoutPass> layout_;
+  // What may take ray casts, bottom to top, as laid out at this frame's interface events.
+  struct RayTarget {
+    ObjectRef object;
+    Ref<Graphic> graphic;
+    Vec2 corners[4];
+    bool takesRays() const {
+      const Graphic* g = graphic.get();
+      return g && g->raycastTarget && g->active();
+    }
+  };
+  std::vector<RayTarget> targets_;
   ObjectRef hovered_;
   std::vector<ObjectRef> hoverChain_;  // the hovered element and its ancestors, innermost first
   std::vector<ObjectRef> nextChain_;

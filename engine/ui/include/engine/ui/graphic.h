@@ -8,7 +8,7 @@
 #include "engine/ui/rect.h"
 
 namespace engine {
-class Camera;
+class ScreenProjection;
 }
 
 namespace engine::ui {
@@ -17,13 +17,20 @@ namespace engine::ui {
 class ScreenMapping {
  public:
   // `camera` projects a world canvas; null for a screen canvas, whose world space is pixels.
-  ScreenMapping(const Mat4& toWorld, const Camera* camera) : toWorld_(toWorld), camera_(camera) {}
+  ScreenMapping(const Mat4& toWorld, const ScreenProjection* camera) : toWorld_(toWorld), camera_(camera) {}
   // The corners of `local`, lower-left first; false when one lies behind the camera.
   bool corners(const Rect& local, Vec2 (&out)[4]) const;
 
  private:
   Mat4 toWorld_;
-  const Camera* camera_;
+  bool project(const Rect& local, Vec2 (&out)[4]) const;
+
+  const ScreenProjection* camera_;
+  // The last rectangle asked for: an element's own is asked for more than once.
+  mutable Rect lastLocal_;
+  mutable Vec2 lastCorners_[4]{};
+  mutable bool lastInFront_ = false;
+  mutable bool hasLast_ = false;
 };
 
 struct GraphicDraw {

@@ -23,6 +23,8 @@ class UiSystem : public System {
   void runPhase(FramePhase phase, Engine& engine) override;
 
   const UiDrawList& drawList() const { return list_; }
+  // Canvases laid out at this frame's render; the others had nothing changed that their layout reads.
+  size_t canvasesLaidOut() const;
   // For the immediate-mode pass.
   UiDrawList& immediateList() { return list_; }
 

@@ -34,6 +34,8 @@ class TargetGrid {
   };
   int cellX(float x) const;
   int cellZ(float z) const;
+  // The distance across x and z from `here` to the cell's square: no candidate in it is nearer.
+  float gapTo(int cx, int cz, const engine::Vec3& here) const;
   const Point* bestIn(int cx, int cz, const engine::Vec3& here, const Point* best, float& bestDistance) const;
 
   std::vector<engine::Object*> objects_;  // by rank

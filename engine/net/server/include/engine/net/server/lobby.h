@@ -28,15 +28,19 @@ class Lobby {
   void release(SourceAddress address);
 
   // A new room on `worker` with its creator's seat taken; null when the server holds its maximum.
-  std::optional<uint64_t> createRoom(size_t worker, const RoomOptions& options);
+  std::optional<uint64_t> createRoom(size_t worker, const RoomOptions& options, double now);
   struct Seat {
     uint64_t room = 0;
     size_t worker = 0;
   };
-  // Takes a seat in the oldest room that random matchmaking may pick; null when there is none.
-  std::optional<Seat> takeRandomSeat();
+  // Takes a seat in a room that random matchmaking may pick, for a client on `worker`: the oldest
+  // on that worker, whose traffic then never crosses to another thread, unless the oldest of all
+  // has waited for a player for kOwnWorkerFirstSeconds; null when there is none.
+  std::optional<Seat> takeRandomSeat(size_t worker, double now);
   // Gives up a seat; the seats still taken. At none the room is closed and its name never reused.
-  size_t releaseSeat(uint64_t room);
+  size_t releaseSeat(uint64_t room, double now);
+
+  static constexpr double kOwnWorkerFirstSeconds = 1;
 
   // Records how many clients outside rooms `worker` holds and returns how many of its
   // `candidates` (waiting past their grace) must give way so that the reserve stays free.
@@ -47,7 +51,9 @@ class Lobby {
     size_t worker;
     RoomOptions options;
     size_t seats;
+    double findableSince = 0;
   };
+  void updateFindable(uint64_t serial, RoomEntry& room, double now);
   bool findable(const RoomEntry& room) const {
     return room.options.visible && room.options.open && room.seats < room.options.maxPlayers;
   }
@@ -61,6 +67,7 @@ class Lobby {
   std::unordered_map<SourceAddress, size_t> perAddress_;
   std::map<uint64_t, RoomEntry> rooms_;
   std::set<uint64_t> findable_;  // rooms random matchmaking may pick, oldest first
+  std::vector<std::set<uint64_t>> findableOn_;  // the same, by worker
   uint64_t nextRoomSerial_ = 1;
   std::vector<size_t> waiting_;  // by worker
 };

@@ -81,6 +81,7 @@ class NetWorld final : public System {
   // no entry outlives its component; plain pointers also keep it apart from which world is the
   // current one.
   std::map<NetworkId, NetworkIdentity*> identities_;
+  StreamWriter stream_;  // kept between writes, so that streaming allocates nothing once grown
   std::optional<Pending> pending_;  // the networked creation under way
   std::optional<ActorNumber> callSender_;
   RefusedCalls refused_;
