@@ -44,7 +44,7 @@ else()
   set(bm_gl_package libopengl0)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-ttf-2.0-0, libegl1, ${bm_gl_package}, libbullet3.24, librecast1, libenet7, libsqlite3-0, libstb0")
+    "libc6, libstdc++6, libgcc-s1, libsdl2-2.0-0, libsdl2-mixer-2.0-0, libsdl2-ttf-2.0-0, libegl1, ${bm_gl_package}, librecast1, libenet7, libsqlite3-0, libstb0")
 # The server's settings under /etc are the operator's: an upgrade keeps their edits.
 file(WRITE ${PROJECT_BINARY_DIR}/debian/conffiles "/etc/battlements/battlements-server.conf\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)

@@ -6,17 +6,6 @@
 
 namespace engine {
 
-// Moves bodies by their velocities in our code, built with our floating-point flags: Bullet's
-// library fuses the multiply-adds of that step on processors that have them, so flights would
-// drift apart between processors by a last bit at a time.
-class PortableDynamicsWorld : public btDiscreteDynamicsWorld {
- public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
- protected:
-  void integrateTransforms(btScalar timeStep) override;
-};
-
 struct BulletWorld {
   explicit BulletWorld(const PhysicsSettings& settings);
 
@@ -24,7 +13,7 @@ struct BulletWorld {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  PortableDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
 // Collision filter groups: who may pair in the broadphase.
