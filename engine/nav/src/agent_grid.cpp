@@ -55,6 +55,8 @@ void AgentGrid::build(float reach) {
   std::vector<uint32_t>& fill = cellOf_;  // reused: becomes each entry's place
   for (size_t i = 0; i < entries_.size(); ++i) fill[i] = cellStart_[fill[i]]++;
   for (size_t i = 0; i < entries_.size(); ++i) sorted_[fill[i]] = entries_[i];
+  spots_.resize(sorted_.size());
+  for (size_t k = 0; k < sorted_.size(); ++k) spots_[k] = {sorted_[k].position.x, sorted_[k].position.y, sorted_[k].radius};
   // The placing advanced every start to its cell's end: shift back.
   for (size_t c = cellStart_.size() - 1; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
   cellStart_[0] = 0;

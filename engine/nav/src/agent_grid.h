@@ -18,17 +18,21 @@ struct GridEntry {
 };
 
 class AgentGrid {
+  struct Spot {
+    float x, z, radius;
+  };
+
  public:
   void clear();
   void add(const GridEntry& entry);
   // Sorts the entries into cells so that every pair closer than `reach` times the sum of their
   // radii lies within the 3 x 3 cells round either of them.
   void build(float reach);
-  // Visits, cell by cell in the 3 x 3 order, every entry of the cells that the square of half
-  // side `within` round `p` touches: all entries nearer than `within`, and some farther.
+  // Visits, cell by cell in the 3 x 3 order, every entry other than `self` nearer to `p` than
+  // `reach` times the sum of `radius` and its own, with its offset to `p` and that offset's squared
+  // length. Positions and radii are read from a compact copy: most entries looked at are too far.
   template <class Visit>
-  void forEachNear(const Vec2& p, float within, Visit&& visit) const;
-  float maxRadius() const { return maxRadius_; }
+  void forEachInReach(const Vec2& p, float radius, float reach, uint32_t self, Visit&& visit) const;
 
  private:
   int cellX(float x) const;
@@ -36,6 +40,7 @@ class AgentGrid {
 
   std::vector<GridEntry> entries_;
   std::vector<GridEntry> sorted_;
+  std::vector<Spot> spots_;  // of sorted_[k]
   std::vector<uint32_t> cellOf_;
   std::vector<uint32_t> cellStart_;  // entries of cell c: sorted_[cellStart_[c] .. cellStart_[c + 1])
   Vec2 origin_{0, 0};
@@ -46,17 +51,24 @@ class AgentGrid {
 };
 
 template <class Visit>
-void AgentGrid::forEachNear(const Vec2& p, float within, Visit&& visit) const {
+void AgentGrid::forEachInReach(const Vec2& p, float radius, float reach, uint32_t self, Visit&& visit) const {
   if (width_ == 0) return;
   // Padded, so that rounding at a cell's edge never leaves out an entry in reach.
-  const float pad = within * 1.001f + 1e-3f;
+  const float pad = reach * (radius + maxRadius_) * 1.001f + 1e-3f;
   const int cx = cellX(p.x), cz = cellZ(p.y);
   const int x0 = std::max(cellX(p.x - pad), cx - 1), x1 = std::min(cellX(p.x + pad), cx + 1);
   const int z0 = std::max(cellZ(p.y - pad), cz - 1), z1 = std::min(cellZ(p.y + pad), cz + 1);
   for (int z = z0; z <= z1; ++z)
     for (int x = x0; x <= x1; ++x) {
       const auto cell = static_cast<size_t>(z) * static_cast<size_t>(width_) + static_cast<size_t>(x);
-      for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) visit(sorted_[k]);
+      for (uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+        const Spot& spot = spots_[k];
+        const float dx = p.x - spot.x, dz = p.y - spot.z;
+        const float d2 = dx * dx + dz * dz;
+        const float range = reach * (radius + spot.radius);
+        if (d2 >= range * range || sorted_[k].slot == self) continue;
+        visit(sorted_[k], Vec2(dx, dz), d2);
+      }
     }
 }
 

@@ -60,16 +60,13 @@ Neighbourhood lookAround(const AgentState& s, const AgentParams& p, uint32_t slo
   const Vec2 goal = goalOf(s);
   const float fromGoal = glm::distance(here, goal);
   const Vec2 right(heading.y, -heading.x);
-  grid.forEachNear(here, kSeparationReach * (p.radius + grid.maxRadius()), [&](const GridEntry& other) {
-    if (other.slot == slot) return;
-    const Vec2 offset = here - other.position;
+  grid.forEachInReach(here, p.radius, kSeparationReach, slot, [&](const GridEntry& other, const Vec2& offset, float d2) {
     const float touching = p.radius + other.radius;
     const float range = kSeparationReach * touching;
-    const float d2 = glm::dot(offset, offset);
-    if (d2 >= range * range) return;
     // An agent standing on the goal is what this one was sent to (a unit it attacks), unless it
     // settled there on the same errand: walk up to it, however close the stopping distance.
-    const bool sameGoal = other.hasGoal && glm::distance(other.goal, goal) <= touching;
+    // Only the last leg needs to know: waiting comes only there too.
+    const bool sameGoal = lastLeg && other.hasGoal && glm::distance(other.goal, goal) <= touching;
     if (lastLeg && !sameGoal && glm::distance(other.position, goal) <= other.radius) return;
     const float d = std::sqrt(d2);
     const Vec2 n = d > 1e-5f ? offset / d : partingDirection(slot, other.slot);
