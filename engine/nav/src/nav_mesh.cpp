@@ -192,14 +192,19 @@ std::optional<float> NavMesh::heightUnder(const Vec3& point) const {
 }
 
 bool NavMesh::contains(PolyIndex poly, const Vec3& point) const {
+  // Asked for every walking agent each frame: each edge's far end is the next edge's near end.
   const dtPoly& p = tile_->polys[poly];
+  const float* const verts = tile_->verts;
+  const unsigned n = p.vertCount;
+  if (n == 0) return true;
+  const float* a = &verts[p.verts[0] * 3];
   float sign = 0;
-  for (unsigned i = 0; i < p.vertCount; ++i) {
-    const float* a = &tile_->verts[p.verts[i] * 3];
-    const float* b = &tile_->verts[p.verts[(i + 1) % p.vertCount] * 3];
+  for (unsigned i = 1; i <= n; ++i) {
+    const float* b = &verts[p.verts[i == n ? 0 : i] * 3];
     const float side = (b[2] - a[2]) * (point.x - a[0]) - (b[0] - a[0]) * (point.z - a[2]);
     if (side * sign < 0) return false;
     if (side != 0) sign = side;
+    a = b;
   }
   return true;
 }
