@@ -77,6 +77,15 @@ void CanvasLayout::clear() {
   layersUsed_ = 0;
 }
 
+size_t CanvasLayout::beginLayer(bool overlay, int sortOrder) {
+  if (layersUsed_ == layers_.size()) layers_.emplace_back();
+  LayoutLayer& layer = layers_[layersUsed_];
+  layer.overlay = overlay;
+  layer.sortOrder = sortOrder;
+  layer.elements.clear();
+  return layersUsed_++;
+}
+
 uint32_t CanvasLayout::addProbe(Object& object, uint32_t parent, uint32_t childIndex) {
   Probe& p = probes_.emplace_back();
   p.object = &object;
@@ -262,18 +271,13 @@ void LayoutPass::layOutCanvas(Canvas& canvas, CanvasLayout& record, Vec2 screenS
     layout->placeAsCanvas(size);
   }
   const Rect rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-  if (record.layers_.empty()) record.layers_.emplace_back();
-  LayoutLayer& layer = record.layers_[record.layersUsed_++];
-  layer.overlay = overlay;
-  layer.sortOrder = canvas.sortOrder;
-  layer.elements.clear();
-
+  const size_t layer = record.beginLayer(overlay, canvas.sortOrder);
   const uint32_t root = record.addProbe(o, CanvasLayout::kNone, 0);
   record.probes_[root].rootOfWorldCanvas = !overlay;
   record.rootWorld_ = o.localToWorld();
   record.parentWorld_ = parentWorld(o);
   record.screen_ = screenSize;
-  visit(record, o, root, record.rootWorld_, rect, {}, 0, CanvasLayout::kNone);
+  visit(record, o, root, record.rootWorld_, rect, {}, layer, CanvasLayout::kNone);
   record.takeInputs();
 }
 
@@ -320,12 +324,7 @@ void LayoutPass::visit(CanvasLayout& record, Object& o, uint32_t probe, const Ma
     size_t childLayer = layer;
     if (const Canvas* nested = child->get<Canvas>()) {
       if (!nested->enabled()) continue;  // a switched-off canvas draws nothing, as at the root
-      if (record.layersUsed_ == record.layers_.size()) record.layers_.emplace_back();
-      childLayer = record.layersUsed_++;
-      LayoutLayer& nestedLayer = record.layers_[childLayer];
-      nestedLayer.overlay = overlay;
-      nestedLayer.sortOrder = nested->sortOrder;
-      nestedLayer.elements.clear();
+      childLayer = record.beginLayer(overlay, nested->sortOrder);
     }
     visit(record, *child, childProbe, toWorld * localMatrix(*child), layout->localRect(), inherited, childLayer,
           placement);

@@ -119,6 +119,8 @@ class CanvasLayout {
   };
 
   void clear();
+  // The next layer of this record, emptied and reused when an earlier layout made it.
+  size_t beginLayer(bool overlay, int sortOrder);
   uint32_t addProbe(Object& object, uint32_t parent, uint32_t childIndex);
   void takeInputs();  // after the layout: component snapshots and inputs of every probe
   static LayoutInputs readInputs(const Object& object, const Probe& probe);
